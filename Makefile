@@ -1,0 +1,41 @@
+# Entry points: make run, make test, make build.
+JOBS ?= $(shell nproc)
+CMAKE_GEN := -G Ninja
+
+.PHONY: build test run bootstrap test-plain test-asan test-tsan clean
+
+bootstrap:
+	@scripts/bootstrap
+
+build: bootstrap
+	@cmake -S . -B build $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+	@cmake --build build -j $(JOBS)
+
+test-plain: build
+	@cd build && ctest --output-on-failure -j $(JOBS)
+
+# Qt-based code under AddressSanitizer + UndefinedBehaviorSanitizer.
+test-asan: bootstrap
+	@cmake -S . -B build-asan $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Debug -DQF40_SANITIZE=address >/dev/null
+	@cmake --build build-asan -j $(JOBS)
+	@cd build-asan && ctest --output-on-failure -j $(JOBS)
+
+# The standard-library layers (no Qt) under ThreadSanitizer.
+test-tsan: bootstrap
+	@cmake -S . -B build-tsan $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Debug -DQF40_SANITIZE=thread -DQF40_WITH_QT=OFF >/dev/null
+	@cmake --build build-tsan -j $(JOBS)
+	@cd build-tsan && ctest --output-on-failure -j $(JOBS) -L tsan
+
+test: test-plain test-asan test-tsan
+	@echo "make test: all suites passed (plain, ASan+UBSan, TSan)"
+
+run: build
+	@if [ -z "$$DISPLAY" ] && [ -z "$$WAYLAND_DISPLAY" ]; then \
+	  echo "No display found. Run the editor under a virtual X server:"; \
+	  echo "  xvfb-run -a -s '-screen 0 1024x768x24' build/bin/qf40-editor"; \
+	  exit 1; \
+	fi
+	@build/bin/qf40-editor
+
+clean:
+	rm -rf build build-asan build-tsan

@@ -1,0 +1,36 @@
+// Text <-> number rules shared by showing and storing a key.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace qf40 {
+
+// Cell and box texts are held as code points.
+using CellText = std::u32string;
+
+// "0".."9" -> 0..9, "A".."F" -> 10..15, anything else (lower case too) -> -1.
+int HexDigitValue(char32_t c);
+
+// Empty -> 0; one character -> its digit value; two or more -> 16 x first + second
+// (further characters ignored). May be negative with invalid digits.
+int CountFromText(std::u32string_view text);
+
+// Exactly two upper-case hexadecimal digits.
+CellText ByteToHex(std::uint8_t value);
+
+// A number box read as a decimal integer; 255 when the text is not an integer.
+std::int32_t NumberBoxInt(std::u32string_view text);
+
+// NumberBoxInt truncated to its low 8 bits, as stored in a record.
+std::uint8_t NumberBoxValue(std::u32string_view text);
+
+// Decimal text of a value, no leading zeros.
+CellText DecimalText(int value);
+
+// UTF-8 <-> code points for the plain-ASCII and caption texts of the model.
+CellText FromUtf8(std::string_view utf8);
+std::string ToUtf8(std::u32string_view text);
+
+}  // namespace qf40

@@ -1,0 +1,78 @@
+// The program-wide serial port: opens a device in raw mode and collects arriving bytes on a
+// receive thread into one 4096-byte buffer.
+#pragma once
+
+#include <array>
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace qf40::serial {
+
+inline constexpr std::size_t kReceiveBufferSize = 4096;
+inline constexpr std::size_t kReadChunk = 80;
+
+// Line-setting codings: parity 0 none, 1 odd, 2 even; stop bits 0 one, 1 one and a half, 2 two.
+enum Parity : std::uint8_t { kParityNone = 0, kParityOdd = 1, kParityEven = 2 };
+enum StopBits : std::uint8_t { kStopOne = 0, kStopOneAndHalf = 1, kStopTwo = 2 };
+
+// Why an open failed, so that the user can tell the cases apart.
+enum class OpenFailure { None, NoSuchDevice, InUse, PermissionDenied, LineSettings, Thread, Other };
+
+// A message for the user. The window shows it as a message box on the UI thread.
+struct PortMessage {
+  enum class Icon { Information, Error };
+  std::string text;     // "Can't open /dev/ttyS0!", "無法開啟 COM 連接埠", "<CE-5>", ...
+  std::string caption;  // "錯誤", or empty for the platform's default caption
+  Icon icon = Icon::Information;
+  std::string detail;   // the reason of a failed open, shown as informative text
+};
+using MessageSink = std::function<void(const PortMessage&)>;
+
+// Device for COM n: $QF40_COM<n> when set, else /dev/ttyS<n-1>.
+std::string DevicePathForPort(int portNumber);
+
+class SerialPort {
+ public:
+  explicit SerialPort(MessageSink sink = {});
+  ~SerialPort();
+  SerialPort(const SerialPort&) = delete;
+  SerialPort& operator=(const SerialPort&) = delete;
+
+  // Port number 1..8 that the next OpenPort uses; 1 at start.
+  void SetCurrentPortNumber(int portNumber);
+  int CurrentPortNumber() const;
+
+  void OpenPort(std::uint32_t baudRate, std::uint8_t dataBits, std::uint8_t parity,
+                std::uint8_t stopBits);
+  void ClosePort();
+  bool IsOpen() const;
+  OpenFailure LastOpenFailure() const;
+
+  bool SendBytes(const std::uint8_t* data, std::uint32_t count);
+  void DrainOutput();
+  void ResetReceived();
+  std::int32_t ReceivedCount() const;
+
+  // Sleeps until ReceivedCount reaches `count` or the timeout passes; true when reached.
+  bool WaitReceived(std::int32_t count, std::chrono::milliseconds timeout);
+
+  // Copies buffer bytes [offset, offset + size) as they stand now (any offset below 4096).
+  void ReadBuffer(std::size_t offset, std::uint8_t* dest, std::size_t size) const;
+  std::array<std::uint8_t, kReceiveBufferSize> ReceiveBuffer() const;
+
+  std::uint32_t BaudRate() const;
+  std::string DevicePath() const;
+
+  // Replaces where messages go (the window installs its sink after creating the port).
+  void SetMessageSink(MessageSink sink);
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace qf40::serial
