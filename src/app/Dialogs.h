@@ -1,0 +1,36 @@
+// The seam through which every message box, question and file dialog goes, so tests can answer.
+#pragma once
+
+#include <QString>
+#include <optional>
+
+class QWidget;
+
+class Dialogs {
+ public:
+  enum class Icon { None, Information, Warning, Error };
+
+  virtual ~Dialogs() = default;
+
+  // A box with an OK button. An empty title leaves the platform's default caption.
+  virtual void Message(QWidget* parent, const QString& title, const QString& text, Icon icon,
+                       const QString& detail = {}) = 0;
+
+  // A Yes/No question; true only for Yes.
+  virtual bool Question(QWidget* parent, const QString& title, const QString& text) = 0;
+
+  // Full path chosen, or empty when cancelled. Filter "QFE File (*.qfe)"; a name typed
+  // without extension gets ".qfe".
+  virtual std::optional<QString> OpenFileName(QWidget* parent, const QString& initial) = 0;
+  virtual std::optional<QString> SaveFileName(QWidget* parent, const QString& initial) = 0;
+};
+
+// The real dialogs: QMessageBox and QFileDialog.
+class QtDialogs final : public Dialogs {
+ public:
+  void Message(QWidget* parent, const QString& title, const QString& text, Icon icon,
+               const QString& detail = {}) override;
+  bool Question(QWidget* parent, const QString& title, const QString& text) override;
+  std::optional<QString> OpenFileName(QWidget* parent, const QString& initial) override;
+  std::optional<QString> SaveFileName(QWidget* parent, const QString& initial) override;
+};
