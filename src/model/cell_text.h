@@ -15,7 +15,9 @@ using CellTexts = std::array<CellText, kDataCellCount>;
 
 // Cells 0..63 and 66..81 show hex digits; 64, 65 and 82..99 show decimal numbers.
 bool IsHexCell(int cell);
-inline bool IsNumberCell(int cell) { return !IsHexCell(cell); }
+inline bool IsNumberCell(int cell) {
+  return !IsHexCell(cell);
+}
 
 // The texts the data cells show for a record: empty unless InUse is exactly 1, then each byte
 // in the mode's form (0xFF empty), and finally the "FF" fill of the three counted ranges.

@@ -49,7 +49,6 @@ enum class StoreResult { Stored, CountTooLarge, NoCurrentKey };
 
 // Stores the fields into slot `current`: count checks first (nothing written on failure), then
 // InUse, "OK", slot index, settings bytes, the global values into all 64 records, data bytes.
-StoreResult StoreKeyFields(KeyTable& table, int current, const KeyFields& fields,
-                           DisplayMode mode);
+StoreResult StoreKeyFields(KeyTable& table, int current, const KeyFields& fields, DisplayMode mode);
 
 }  // namespace qf40

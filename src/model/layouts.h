@@ -21,7 +21,9 @@ struct LayoutInfo {
 };
 
 const std::array<LayoutInfo, kLayoutCount>& Layouts();
-inline const LayoutInfo& Layout(int layout) { return Layouts().at(static_cast<std::size_t>(layout)); }
+inline const LayoutInfo& Layout(int layout) {
+  return Layouts().at(static_cast<std::size_t>(layout));
+}
 const char* ModelName(PanelModel model);  // "M305" / "M705"
 
 // Where a model's keypad picture sits in the window and where its keypad origin lies in it.

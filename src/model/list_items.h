@@ -7,14 +7,14 @@
 
 namespace qf40 {
 
-inline constexpr std::array<const char*, 9> kBaudItems = {
-    "1200", "1800", "2400", "4800", "7200", "9600", "14400", "19200", "38400"};
+inline constexpr std::array<const char*, 9> kBaudItems = {"1200", "1800",  "2400",  "4800", "7200",
+                                                          "9600", "14400", "19200", "38400"};
 inline constexpr std::array<const char*, 3> kParityItems = {"無 (None)", "奇數 (Odd)",
                                                             "偶數 (Even)"};
 inline constexpr std::array<const char*, 2> kDataBitItems = {"8 bits", "7 bits"};
 inline constexpr std::array<const char*, 2> kStopBitItems = {"2 bits", "1 bit"};
 inline constexpr std::array<const char*, 9> kRelayItems = {
-    "無",          "一 ON",       "一 OFF",    "二 ON",     "二 OFF",
+    "無",           "一 ON",        "一 OFF",    "二 ON",     "二 OFF",
     "一 ON 二 OFF", "一 OFF 二 ON", "連動式 ON", "連動式 OFF"};
 
 inline constexpr int kReadStepItemCount = 256;  // "0" .. "255"

@@ -46,10 +46,10 @@ struct LoadedProject {
   LoadVerdict verdict = LoadVerdict::CannotOpen;
   std::string reason;  // for CannotOpen: what the system said
   std::size_t bytesRead = 0;
-  KeyTable table;                            // all 0xFF unless accepted
-  std::optional<ProjectSettings> settings;   // present when the block was read whole
-  std::uint32_t fileMode = 0;                // as read (partial bytes over zero)
-  std::array<std::uint8_t, 4> signature{};   // as read (missing bytes 0)
+  KeyTable table;                           // all 0xFF unless accepted
+  std::optional<ProjectSettings> settings;  // present when the block was read whole
+  std::uint32_t fileMode = 0;               // as read (partial bytes over zero)
+  std::array<std::uint8_t, 4> signature{};  // as read (missing bytes 0)
   bool accepted() const { return verdict == LoadVerdict::Accepted; }
 };
 

@@ -1,0 +1,177 @@
+#include "model/project_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+#include "model/header_templates.h"
+
+namespace qf40 {
+
+namespace {
+
+void PutLe32(std::uint8_t* out, std::uint32_t value) {
+  for (int i = 0; i < 4; ++i) out[i] = static_cast<std::uint8_t>(value >> (8 * i));
+}
+
+// Little-endian over zero: the bytes that are there, missing ones count as 0.
+std::uint32_t GetLe32(const std::uint8_t* data, std::size_t available) {
+  std::uint32_t value = 0;
+  for (std::size_t i = 0; i < 4 && i < available; ++i) value |= std::uint32_t{data[i]} << (8 * i);
+  return value;
+}
+
+std::string SystemError(const std::string& what) {
+  return what + ": " + std::strerror(errno);
+}
+
+std::string FolderOf(const std::string& path) {
+  const auto slash = path.rfind('/');
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+// New files get the permissions an ordinary create would give; a replaced file keeps its own.
+mode_t ModeForTarget(const std::string& path) {
+  struct stat existing {};
+  if (::stat(path.c_str(), &existing) == 0) return existing.st_mode & 07777;
+  const mode_t mask = ::umask(0);
+  ::umask(mask);
+  return 0666 & ~mask;
+}
+
+bool WriteAll(int fd, const std::uint8_t* data, std::size_t size) {
+  while (size > 0) {
+    const ssize_t written = ::write(fd, data, size);
+    if (written < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    data += written;
+    size -= static_cast<std::size_t>(written);
+  }
+  return true;
+}
+
+std::size_t ReadUpTo(int fd, std::uint8_t* data, std::size_t size) {
+  std::size_t total = 0;
+  while (total < size) {
+    const ssize_t got = ::read(fd, data + total, size - total);
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) break;
+    total += static_cast<std::size_t>(got);
+  }
+  return total;
+}
+
+}  // namespace
+
+std::array<std::uint8_t, kProjectFileSize> EncodeProjectFile(const ProjectFile& project) {
+  std::array<std::uint8_t, kProjectFileSize> image{};
+  std::ranges::copy(project.table.bytes(), image.begin());
+  const auto& s = project.settings;
+  const std::array<std::int32_t, 7> values = {s.baud,     s.dataBits, s.parity,  s.stopBits,
+                                              s.onValue1, s.offValue, s.onValue2};
+  for (std::size_t i = 0; i < values.size(); ++i) {
+    PutLe32(image.data() + kSettingsOffset + 4 * i, static_cast<std::uint32_t>(values[i]));
+  }
+  PutLe32(image.data() + kFileModeOffset, project.fileMode);
+  std::ranges::copy(kFileSignature, image.begin() + kSignatureOffset);
+  return image;
+}
+
+std::optional<std::string> SaveProjectFile(const std::string& path, const ProjectFile& project) {
+  const auto image = EncodeProjectFile(project);
+  const mode_t mode = ModeForTarget(path);
+  std::string temp = FolderOf(path) + "/.qf40-save-XXXXXX";
+  const int fd = ::mkstemp(temp.data());
+  if (fd < 0) return SystemError("cannot create a file in " + FolderOf(path));
+
+  std::optional<std::string> failure;
+  if (!WriteAll(fd, image.data(), image.size())) {
+    failure = SystemError("cannot write");
+  } else if (::fchmod(fd, mode) != 0 || ::fsync(fd) != 0) {
+    failure = SystemError("cannot write");
+  }
+  if (::close(fd) != 0 && !failure) failure = SystemError("cannot write");
+  if (!failure && ::rename(temp.c_str(), path.c_str()) != 0) {
+    failure = SystemError("cannot replace " + path);
+  }
+  if (failure) ::unlink(temp.c_str());
+  return failure;
+}
+
+LoadedProject DecodeProjectFile(const std::uint8_t* data, std::size_t size) {
+  LoadedProject loaded;
+  loaded.bytesRead = std::min(size, kProjectFileSize);
+  if (size >= kFileModeOffset) {
+    const auto* block = data + kSettingsOffset;
+    auto value = [&](int i) { return static_cast<std::int32_t>(GetLe32(block + 4 * i, 4)); };
+    loaded.settings =
+        ProjectSettings{value(0), value(1), value(2), value(3), value(4), value(5), value(6)};
+  }
+  if (size > kFileModeOffset) {
+    loaded.fileMode = GetLe32(data + kFileModeOffset, size - kFileModeOffset);
+  }
+  for (std::size_t i = 0; i < 4 && kSignatureOffset + i < size; ++i) {
+    loaded.signature[i] = data[kSignatureOffset + i];
+  }
+  const bool signatureOk = std::ranges::equal(loaded.signature, kFileSignature);
+  if (size < kProjectFileSize) {
+    loaded.verdict = LoadVerdict::TooShort;
+  } else if (!signatureOk) {
+    loaded.verdict = LoadVerdict::WrongSignature;
+  } else {
+    loaded.verdict = LoadVerdict::Accepted;
+  }
+  if (loaded.accepted()) {
+    std::copy_n(data, kTableSize, loaded.table.bytes().begin());
+  } else {
+    std::ranges::fill(loaded.table.bytes(), 0xFF);
+  }
+  return loaded;
+}
+
+LoadedProject LoadProjectFile(const std::string& path) {
+  auto refuseUnopened = [](std::string reason) {
+    LoadedProject loaded;
+    loaded.verdict = LoadVerdict::CannotOpen;
+    loaded.reason = std::move(reason);
+    std::ranges::fill(loaded.table.bytes(), 0xFF);
+    return loaded;
+  };
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return refuseUnopened(std::strerror(errno));
+  struct stat info {};
+  if (::fstat(fd, &info) == 0 && S_ISDIR(info.st_mode)) {
+    ::close(fd);
+    return refuseUnopened("is a directory");
+  }
+  std::array<std::uint8_t, kProjectFileSize> image{};
+  errno = 0;
+  const std::size_t size = ReadUpTo(fd, image.data(), image.size());
+  const int readError = errno;
+  ::close(fd);
+  if (size == 0 && readError != 0) return refuseUnopened(std::strerror(readError));
+  return DecodeProjectFile(image.data(), size);
+}
+
+std::string DescribeVerdict(const LoadedProject& loaded) {
+  switch (loaded.verdict) {
+    case LoadVerdict::Accepted:
+      return "accepted";
+    case LoadVerdict::CannotOpen:
+      return "cannot be opened: " + loaded.reason;
+    case LoadVerdict::TooShort:
+      return "shorter than 13732 bytes (" + std::to_string(loaded.bytesRead) + " bytes)";
+    case LoadVerdict::WrongSignature:
+      return "wrong signature (not \"M305\")";
+  }
+  return {};
+}
+
+}  // namespace qf40
