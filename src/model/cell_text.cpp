@@ -17,11 +17,11 @@ constexpr std::uint8_t kEmpty = 0xFF;
 
 std::uint8_t AsciiCellByte(std::u32string_view text) {
   if (text.empty()) return kEmpty;
-  if (text.size() == 1) {
-    // A character that does not fit one byte cannot be sent as one.
-    return text[0] <= 0xFF ? static_cast<std::uint8_t>(text[0]) : kEmpty;
-  }
-  return KeyCodeFromName(text).value_or(kEmpty);
+  // Names first: the arrow names are one character here but two bytes in code page 950.
+  if (auto code = KeyCodeFromName(text)) return *code;
+  if (text.size() > 1) return kEmpty;
+  // A character that does not fit one byte cannot be sent as one.
+  return text[0] <= 0xFF ? static_cast<std::uint8_t>(text[0]) : kEmpty;
 }
 
 }  // namespace

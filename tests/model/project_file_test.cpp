@@ -1,0 +1,194 @@
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "model/header_templates.h"
+#include "model/new_project.h"
+#include "model/project_file.h"
+
+namespace qf40 {
+namespace {
+
+namespace fs = std::filesystem;
+using Bytes = std::vector<std::uint8_t>;
+
+class ProjectFileTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() / ("qf40-model-" + std::to_string(::getpid()));
+    fs::create_directories(dir_);
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  std::string Path(const std::string& name) const { return (dir_ / name).string(); }
+
+  std::string Write(const std::string& name, const Bytes& bytes) const {
+    std::ofstream out(Path(name), std::ios::binary);
+    out.write(reinterpret_cast<const char*>(bytes.data()),
+              static_cast<std::streamsize>(bytes.size()));
+    return Path(name);
+  }
+
+  static Bytes Read(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return Bytes(std::istreambuf_iterator<char>(in), {});
+  }
+
+  static Bytes ValidImage(std::uint32_t fileMode = 0) {
+    ProjectFile p = NewProject(2);
+    p.fileMode = fileMode;
+    const auto image = EncodeProjectFile(p);
+    return Bytes(image.begin(), image.end());
+  }
+
+  fs::path dir_;
+};
+
+std::uint32_t Le32(const Bytes& b, std::size_t at) {
+  return b[at] | (b[at + 1] << 8) | (b[at + 2] << 16) | (std::uint32_t{b[at + 3]} << 24);
+}
+
+TEST_F(ProjectFileTest, NewProjectFileLayout) {
+  const Bytes image = ValidImage();
+  ASSERT_EQ(image.size(), 13732u);
+  const std::int32_t expectedSettings[] = {5, 0, -1, 1, 0, 0, 0};
+  for (int i = 0; i < 7; ++i) {
+    EXPECT_EQ(static_cast<std::int32_t>(Le32(image, 13696 + 4 * i)), expectedSettings[i]) << i;
+  }
+  EXPECT_EQ(Le32(image, 13724), 0u);
+  EXPECT_EQ(std::string(image.end() - 4, image.end()), "M305");
+  const KeyRecord header = HeaderTemplate(2);
+  EXPECT_TRUE(std::equal(header.begin(), header.end(), image.begin() + 13482));
+
+  // Key 1 prepared, every other key cleared with SendMode 1.
+  EXPECT_EQ(image[0], 0);
+  EXPECT_EQ(image[2], 0xFF);
+  EXPECT_EQ(image[3], 5);
+  EXPECT_EQ(image[5], 1);
+  EXPECT_EQ(image[111], 0xFF);
+  EXPECT_EQ(image[112], 0);
+  for (int slot = 1; slot < 63; ++slot) {
+    for (int b = 0; b < 214; ++b) {
+      ASSERT_EQ(image[214 * slot + b], b == 5 ? 1 : 0) << "slot " << slot << " byte " << b;
+    }
+  }
+}
+
+TEST_F(ProjectFileTest, SaveThenLoadGivesTheSameProject) {
+  ProjectFile p = NewProject(11);
+  p.table.at(3, 50) = 0x42;
+  p.settings.onValue1 = 300;  // numbers above 255 are kept as written
+  p.fileMode = 2;
+  const std::string path = Path("a.qfe");
+  ASSERT_EQ(SaveProjectFile(path, p), std::nullopt);
+  const LoadedProject loaded = LoadProjectFile(path);
+  ASSERT_TRUE(loaded.accepted());
+  EXPECT_TRUE(loaded.table == p.table);
+  EXPECT_EQ(loaded.settings, p.settings);
+  EXPECT_EQ(loaded.fileMode, 2u);
+  EXPECT_EQ(fs::file_size(path), 13732u);
+  for (const auto& entry : fs::directory_iterator(dir_)) {
+    EXPECT_EQ(entry.path().filename(), "a.qfe") << "no temporary file left behind";
+  }
+}
+
+struct AcceptanceCase {
+  const char* name;
+  std::size_t size;
+  const char* signature;  // written at 13728 when the file is long enough
+  LoadVerdict verdict;
+};
+
+TEST_F(ProjectFileTest, AcceptanceRules) {
+  const AcceptanceCase cases[] = {
+      {"empty", 0, "M305", LoadVerdict::TooShort},
+      {"table only", 13696, "M305", LoadVerdict::TooShort},
+      {"settings, no mode word", 13724, "M305", LoadVerdict::TooShort},
+      {"no signature", 13728, "M305", LoadVerdict::TooShort},
+      {"half a signature", 13730, "M305", LoadVerdict::TooShort},
+      {"exact", 13732, "M305", LoadVerdict::Accepted},
+      {"longer", 20000, "M305", LoadVerdict::Accepted},
+      {"wrong signature", 13732, "M705", LoadVerdict::WrongSignature},
+      {"lower case", 13732, "m305", LoadVerdict::WrongSignature},
+  };
+  for (const auto& c : cases) {
+    Bytes image = ValidImage();
+    image.resize(std::max<std::size_t>(c.size, 13732), 0xAB);
+    std::copy_n(c.signature, 4, image.begin() + 13728);
+    image.resize(c.size);
+    const LoadedProject loaded = LoadProjectFile(Write("f.qfe", image));
+    EXPECT_EQ(loaded.verdict, c.verdict) << c.name;
+    EXPECT_EQ(loaded.settings.has_value(), c.size >= 13724) << c.name;
+    if (!loaded.accepted()) {
+      EXPECT_TRUE(std::ranges::all_of(loaded.table.bytes(), [](auto b) { return b == 0xFF; }))
+          << c.name << ": a refused file leaves the table all 0xFF";
+    }
+  }
+}
+
+TEST_F(ProjectFileTest, ModeWordAndSignatureAsRead) {
+  const LoadedProject loaded = DecodeProjectFile(ValidImage(1).data(), 13726);
+  EXPECT_EQ(loaded.verdict, LoadVerdict::TooShort);
+  EXPECT_EQ(loaded.fileMode, 1u);
+  EXPECT_EQ(loaded.signature, (std::array<std::uint8_t, 4>{}));
+  EXPECT_EQ(DecodeProjectFile(ValidImage(1).data(), 13732).fileMode, 1u);
+}
+
+TEST_F(ProjectFileTest, UnopenableFilesSayWhy) {
+  const LoadedProject missing = LoadProjectFile(Path("missing.qfe"));
+  EXPECT_EQ(missing.verdict, LoadVerdict::CannotOpen);
+  EXPECT_NE(DescribeVerdict(missing).find("No such file"), std::string::npos);
+  const LoadedProject folder = LoadProjectFile(dir_.string());
+  EXPECT_EQ(folder.verdict, LoadVerdict::CannotOpen);
+  EXPECT_EQ(folder.reason, "is a directory");
+  EXPECT_NE(DescribeVerdict(LoadProjectFile(Write("s", Bytes(10)))).find("shorter"),
+            std::string::npos);
+  EXPECT_NE(DescribeVerdict(DecodeProjectFile(Bytes(13732).data(), 13732)).find("signature"),
+            std::string::npos);
+}
+
+TEST_F(ProjectFileTest, FailedSaveLeavesTheOldFileUntouched) {
+  const Bytes old = {1, 2, 3, 4, 5};
+  const std::string path = Write("keep.qfe", old);
+
+  // A file-size limit makes the write fail like a full disk, also for root.
+  struct rlimit saved {};
+  ::getrlimit(RLIMIT_FSIZE, &saved);
+  auto* previous = std::signal(SIGXFSZ, SIG_IGN);
+  struct rlimit tiny = saved;
+  tiny.rlim_cur = 4096;
+  ::setrlimit(RLIMIT_FSIZE, &tiny);
+  const auto failure = SaveProjectFile(path, NewProject(0));
+  ::setrlimit(RLIMIT_FSIZE, &saved);
+  std::signal(SIGXFSZ, previous);
+
+  ASSERT_TRUE(failure.has_value());
+  EXPECT_NE(failure->find("File too large"), std::string::npos) << *failure;
+  EXPECT_EQ(Read(path), old);
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator{}), 1);
+
+  const auto noFolder = SaveProjectFile(Path("nope/x.qfe"), NewProject(0));
+  ASSERT_TRUE(noFolder.has_value());
+  EXPECT_FALSE(fs::exists(Path("nope")));
+  fs::create_directory(Path("adir"));
+  EXPECT_TRUE(SaveProjectFile(Path("adir"), NewProject(0)).has_value()) << "a folder is no file";
+  EXPECT_TRUE(fs::is_directory(Path("adir")));
+}
+
+TEST_F(ProjectFileTest, ReplacedFileKeepsItsPermissions) {
+  const std::string path = Write("perm.qfe", Bytes{1});
+  fs::permissions(path, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+  ASSERT_EQ(SaveProjectFile(path, NewProject(0)), std::nullopt);
+  EXPECT_EQ(fs::status(path).permissions(),
+            fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+}
+
+}  // namespace
+}  // namespace qf40
