@@ -1,0 +1,21 @@
+// Artwork drawn at run time: the keypad pictures, the selection marker and the start-up cover.
+#pragma once
+
+#include <QPixmap>
+#include <QSize>
+
+namespace artwork {
+
+// The panel front of a layout (0..13) at its model's picture size, transparent outside the body.
+// Key i (i < key count) is a raised button covering exactly the box the picture hit test finds
+// it in, labelled i + 1. Throws std::out_of_range for any other layout number.
+QPixmap KeypadPicture(int layout);
+
+// A translucent frame of the given size to lay over the current key; null for an empty size.
+QPixmap SelectionMarker(int width, int height);
+
+// The start-up picture of the cover panel. Its vertical middle band stays light and plain,
+// because the cover's message line is centred over it.
+QPixmap CoverPicture(QSize size);
+
+}  // namespace artwork
