@@ -1,0 +1,74 @@
+#include "app/Dialogs.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMessageBox>
+
+namespace {
+
+const QString kProjectFilter = QStringLiteral("QFE File (*.qfe)");
+const QString kProjectSuffix = QStringLiteral("qfe");
+
+QMessageBox::Icon BoxIcon(Dialogs::Icon icon) {
+  switch (icon) {
+    case Dialogs::Icon::Information:
+      return QMessageBox::Information;
+    case Dialogs::Icon::Warning:
+      return QMessageBox::Warning;
+    case Dialogs::Icon::Error:
+      return QMessageBox::Critical;
+    case Dialogs::Icon::None:
+      break;
+  }
+  return QMessageBox::NoIcon;
+}
+
+// A box without a caption of its own carries the application title.
+QString Caption(const QString& title) {
+  return title.isEmpty() ? QApplication::applicationName() : title;
+}
+
+std::optional<QString> RunFileDialog(QWidget* parent, const QString& initial,
+                                     QFileDialog::AcceptMode mode) {
+  QFileDialog dialog(parent);
+  dialog.setAcceptMode(mode);
+  dialog.setFileMode(mode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile
+                                                     : QFileDialog::AnyFile);
+  dialog.setNameFilter(kProjectFilter);
+  dialog.setDefaultSuffix(kProjectSuffix);
+  if (!initial.isEmpty()) {
+    const QFileInfo info(initial);
+    dialog.setDirectory(info.absolutePath());
+    if (mode == QFileDialog::AcceptSave) dialog.selectFile(info.fileName());
+  }
+  if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+  const QStringList files = dialog.selectedFiles();
+  if (files.isEmpty()) return std::nullopt;
+  return files.first();
+}
+
+}  // namespace
+
+void QtDialogs::Message(QWidget* parent, const QString& title, const QString& text, Icon icon,
+                        const QString& detail) {
+  QMessageBox box(BoxIcon(icon), Caption(title), text, QMessageBox::Ok, parent);
+  if (!detail.isEmpty()) box.setInformativeText(detail);
+  box.exec();
+}
+
+bool QtDialogs::Question(QWidget* parent, const QString& title, const QString& text) {
+  QMessageBox box(QMessageBox::Question, Caption(title), text, QMessageBox::Yes | QMessageBox::No,
+                  parent);
+  box.setDefaultButton(QMessageBox::Yes);
+  box.setEscapeButton(QMessageBox::No);
+  return box.exec() == QMessageBox::Yes;
+}
+
+std::optional<QString> QtDialogs::OpenFileName(QWidget* parent, const QString& initial) {
+  return RunFileDialog(parent, initial, QFileDialog::AcceptOpen);
+}
+
+std::optional<QString> QtDialogs::SaveFileName(QWidget* parent, const QString& initial) {
+  return RunFileDialog(parent, initial, QFileDialog::AcceptSave);
+}

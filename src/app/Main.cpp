@@ -1,0 +1,140 @@
+#include "app/Main.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QFrame>
+#include <QLabel>
+#include <QLayout>
+#include <QLineEdit>
+#include <QMetaObject>
+
+#include "app/Dialogs.h"
+#include "app/FieldText.h"
+#include "app/Pass.h"
+#include "app/VersionInfo.h"
+#include "model/list_items.h"
+#include "model/record_lifecycle.h"
+#include "serial/serial_port.h"
+
+const QColor TForm1::kSkyBlue = QColor(166, 202, 240);
+const QColor TForm1::kAqua = QColor(0, 255, 255);
+
+namespace {
+const QString kNewFileName = QStringLiteral("NU.qfe");
+constexpr std::uint32_t kStartBaud = 19200;
+constexpr std::uint8_t kStartDataBits = 8;
+}  // namespace
+
+TForm1::TForm1(qf40::serial::SerialPort& port, Dialogs& dialogs, QWidget* parent)
+    : QMainWindow(parent), port_(port), dialogs_(dialogs) {
+  BuildControls();
+  BuildMenus();
+  BuildPopupMenus();
+  InstallHandlers();
+  SetTabOrder();
+  FormCreate();
+  // The client area never changes size; the menu bar sits above it.
+  layout()->setSizeConstraint(QLayout::SetFixedSize);
+}
+
+TForm1::~TForm1() {
+  port_.SetMessageSink({});
+}
+
+QString TForm1::TitlePrefix() {
+  return QStringLiteral("KVX QF40 Editor V3.63 - ");
+}
+
+void TForm1::SetAccountDialog(TForm7* dialog) {
+  accountDialog_ = dialog;
+}
+
+void TForm1::FormCreate() {
+  currentKey_ = -1;
+  displayMode_ = qf40::DisplayMode::Hex;
+  fileMode_ = 0;
+  std::ranges::fill(keyTable_.bytes(), 0);
+  cellsEdited_ = false;
+  changed_ = false;
+
+  LookUpCells();
+  SetStartupSelections();
+
+  // Messages of the port's receive thread must reach the user on this thread.
+  port_.SetMessageSink([this](const qf40::serial::PortMessage& message) {
+    QMetaObject::invokeMethod(
+        this, [this, message] { ShowPortMessage(message); }, Qt::QueuedConnection);
+  });
+  port_.OpenPort(kStartBaud, kStartDataBits, qf40::serial::kParityNone, qf40::serial::kStopOne);
+
+  fileName_ = kNewFileName;
+  SetTitle();
+
+  qf40::ResetTableAtStartup(keyTable_);
+
+  rememberedSignature_ = {0, 0, 0, 0};
+  loadedOk_ = true;
+  advancedOpen_ = false;
+  signatureOk_ = true;
+
+  coverPanel_->setGeometry(0, 0, kClientWidth, kClientHeight);
+  coverPicture_->setGeometry(0, 0, kClientWidth, kClientHeight);
+  label64_->clear();
+  coverPanel_->raise();
+  coverPanel_->show();
+
+  uploadItem_->setEnabled(false);
+  keyCellColours_.fill(kSkyBlue);
+
+  SetRunTimeCaptions();
+
+  auto* parity = comboBoxes_[5];
+  parity->clear();
+  for (const char* item : qf40::kParityItems) parity->addItem(app::FromUtf8(item));
+  parity->setPlaceholderText(app::FromUtf8(qf40::kParityItems[0]));
+  SelectListItem(parity, -1);
+}
+
+void TForm1::SetTitle() {
+  setWindowTitle(TitlePrefix() + fileName_);
+}
+
+void TForm1::ShowPortMessage(const qf40::serial::PortMessage& message) {
+  const auto icon = message.icon == qf40::serial::PortMessage::Icon::Error
+                        ? Dialogs::Icon::Error
+                        : Dialogs::Icon::Information;
+  dialogs_.Message(this, QString::fromStdString(message.caption),
+                   QString::fromStdString(message.text), icon,
+                   QString::fromStdString(message.detail));
+}
+
+void TForm1::closeEvent(QCloseEvent* event) {
+  FormClose();
+  event->accept();
+  emit Closed();
+}
+
+void TForm1::V1Click() {
+  dialogs_.Message(this, QStringLiteral("版本資訊"), app::VersionText(),
+                   Dialogs::Icon::Information);
+}
+
+// The port menu, the upload, the test functions and the keyboard arrive with their dialogs.
+void TForm1::COM1Click() {}
+void TForm1::COM11Click() {}
+void TForm1::COM21Click() {}
+void TForm1::COM31Click() {}
+void TForm1::COM41Click() {}
+void TForm1::COM51Click() {}
+void TForm1::COM61Click() {}
+void TForm1::COM71Click() {}
+void TForm1::COM81Click() {}
+void TForm1::N14Click() {}
+void TForm1::N3Click() {}
+void TForm1::N8Click() {}
+void TForm1::N9Click() {}
+void TForm1::N11Click() {}
+void TForm1::Button3MouseDown() {}
+void TForm1::Button3MouseUp() {}
+void TForm1::Timer1Timer() {}

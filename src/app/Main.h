@@ -1,0 +1,277 @@
+// Main: TForm1, the editor window that owns the key table and every piece of editing state.
+#pragma once
+
+#include <QColor>
+#include <QMainWindow>
+#include <QString>
+#include <array>
+#include <cstdint>
+
+#include "model/cell_text.h"
+#include "model/key_fields.h"
+#include "model/key_record.h"
+#include "model/layouts.h"
+
+class QAction;
+class QCheckBox;
+class QComboBox;
+class QFont;
+class QFrame;
+class QKeyEvent;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QPushButton;
+class QTimer;
+
+class Dialogs;
+class TForm7;
+
+namespace qf40::serial {
+class SerialPort;
+struct PortMessage;
+}  // namespace qf40::serial
+
+namespace app {
+class UpperCaseValidator;
+}
+
+class TForm1 : public QMainWindow {
+  Q_OBJECT
+
+ public:
+  static constexpr int kClientWidth = 678;
+  static constexpr int kClientHeight = 553;
+  static constexpr int kNameCellCount = qf40::kSlotCount;
+  static constexpr int kKeyColourCount = qf40::kMaxKeys;
+
+  // Runs the start-up sequence; the port must outlive the window.
+  TForm1(qf40::serial::SerialPort& port, Dialogs& dialogs, QWidget* parent = nullptr);
+  ~TForm1() override;
+
+  // The hidden account dialog that Ctrl+Alt+W on the clear button shows.
+  void SetAccountDialog(TForm7* dialog);
+
+  // Editor state.
+  qf40::KeyTable& KeyTable() { return keyTable_; }
+  const qf40::KeyTable& KeyTable() const { return keyTable_; }
+  int CurrentKey() const { return currentKey_; }
+  int FocusedCell() const { return focusedCell_; }
+  int DisplayMode() const { return static_cast<int>(displayMode_); }
+  bool Changed() const { return changed_; }
+  bool CellsEdited() const { return cellsEdited_; }
+  const QString& FileName() const { return fileName_; }
+  static QString TitlePrefix();
+  std::uint32_t FileMode() const { return fileMode_; }
+  bool AdvancedOpen() const { return advancedOpen_; }
+  bool LoadedOk() const { return loadedOk_; }
+  bool SignatureOk() const { return signatureOk_; }
+  const std::array<std::uint8_t, 4>& RememberedSignature() const { return rememberedSignature_; }
+  const qf40::KeyRecord& KeyClipboard() const { return keyClipboard_; }
+  int KeyCount() const { return keyPositions_.keyCount; }
+  const qf40::KeyPositions& KeyPositions() const { return keyPositions_; }
+  const std::array<QColor, kKeyColourCount>& KeyCellColours() const { return keyCellColours_; }
+  const std::array<QLineEdit*, kNameCellCount>& NameCells() const { return nameCells_; }
+  const std::array<QLineEdit*, qf40::kDataCellCount>& DataCells() const { return dataCells_; }
+
+  static const QColor kSkyBlue;
+  static const QColor kAqua;
+
+ public slots:
+  // Key selection, showing and storing.
+  void SelectKey(QLineEdit* cell, Qt::MouseButton button, Qt::KeyboardModifiers shift, int x,
+                 int y);
+  void ShowKey();
+  void StoreKey();
+  void Button1Click() { StoreKey(); }
+  void ClearProject();
+
+  // Key operations.
+  void Button2Click();
+  void N4Click();
+  void N8Click();
+  void N12Click();
+  void N15Click();
+  void N16Click();
+  void ComboBox8Change();
+
+  // Display modes.
+  void N161Click();
+  void ASCII1Click();
+
+  // Layouts: new project (File > New) and convert (Settings > Convert to) per layout.
+  void ApplyLayout(int layout);
+  void N1x21Click();
+  void N1x31Click();
+  void N2x31Click();
+  void N2x41Click();
+  void N3x31Click();
+  void N3x41Click();
+  void N1x13Click();
+  void N1x23Click();
+  void N1x33Click();
+  void N2x23Click();
+  void N2x33Click();
+  void N2x43Click();
+  void N3x33Click();
+  void N3x43Click();
+  void N1x22Click();
+  void N1x32Click();
+  void N2x32Click();
+  void N2x42Click();
+  void N3x32Click();
+  void N3x42Click();
+  void N1x14Click();
+  void N1x24Click();
+  void N1x34Click();
+  void N2x24Click();
+  void N2x34Click();
+  void N2x44Click();
+  void N3x34Click();
+  void N3x44Click();
+  void M305PictureMouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y);
+  void M705PictureMouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y);
+
+  // Project files.
+  void N5Click();
+  void N6Click();
+  void N7Click();
+  bool SaveProject();
+  bool LoadProject();
+  void FormClose();
+
+  // Version box.
+  void V1Click();
+
+  // Port menu, upload, test functions and keyboard: wired here, behaviour comes with them.
+  void COM1Click();
+  void COM11Click();
+  void COM21Click();
+  void COM31Click();
+  void COM41Click();
+  void COM51Click();
+  void COM61Click();
+  void COM71Click();
+  void COM81Click();
+  void N14Click();
+  void N3Click();
+  void N9Click();
+  void N11Click();
+  void Button3MouseDown();
+  void Button3MouseUp();
+  void Timer1Timer();
+
+ signals:
+  // The window has closed; the program ends.
+  void Closed();
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+
+ private:
+  // Start-up (MainControls.cpp, MainMenus.cpp).
+  void FormCreate();
+  void BuildControls();
+  void BuildVisibleArea(QWidget* client);
+  void BuildHiddenStrip(QWidget* client);
+  void BuildKeypadPictures(QWidget* client);
+  void BuildCover(QWidget* client);
+  void BuildMenus();
+  void BuildPopupMenus();
+  void LookUpCells();
+  void SetStartupSelections();
+  void SetRunTimeCaptions();
+  void InstallHandlers();
+  void SetTabOrder();
+
+  // Event routing (MainEvents.cpp).
+  bool NameCellEvent(QLineEdit* cell, QEvent* event);
+  bool DataCellEvent(int cell, QEvent* event);
+  bool PictureEvent(int layout, QEvent* event);
+
+  // Cells (MainCells.cpp).
+  bool Edit33KeyDown(int cell, QKeyEvent* event);
+  void Edit33MouseDown(int cell);
+  void Edit1KeyDown(QLineEdit* cell);
+  void AdvanceFocus();
+  void SwitchDisplayMode(qf40::DisplayMode mode);
+  void SetCellCase(bool upper, int firstCell, int lastCell);
+  void CheckBoxMouseUp(QCheckBox* box);
+
+  // Helpers (MainKeys.cpp).
+  qf40::KeyFields CollectKeyFields() const;
+  qf40::LineSettingsLists TransmissionLists() const;
+  void ShowKeyNames();
+  void PaintCell(QLineEdit* cell, const QColor& colour);
+  QColor WindowBackground() const;
+  QColor WindowColour() const;
+  void PlaceSelectionMarker();
+  bool CurrentKeyValid() const;
+
+  // Project helpers (MainProject.cpp).
+  void SetTitle();
+  void UpdateUploadItem();
+  void ShowCoverText(const QString& text);
+  void SelectListItem(QComboBox* list, int item);
+  void ShowPortMessage(const qf40::serial::PortMessage& message);
+
+  // Layout helpers (MainLayouts.cpp).
+  void NewProject(int layout);
+  void ConvertProject(int layout);
+  void PictureMouseDown(qf40::PanelModel model, Qt::MouseButton button, Qt::KeyboardModifiers shift,
+                        int x, int y);
+
+  qf40::serial::SerialPort& port_;
+  Dialogs& dialogs_;
+  TForm7* accountDialog_ = nullptr;
+
+  // State.
+  qf40::KeyTable keyTable_;
+  int currentKey_ = -1;
+  int focusedCell_ = 0;
+  qf40::DisplayMode displayMode_ = qf40::DisplayMode::Hex;
+  bool changed_ = false;
+  bool cellsEdited_ = false;
+  QString fileName_;
+  std::uint32_t fileMode_ = 0;
+  std::array<std::uint8_t, 4> rememberedSignature_{};
+  bool advancedOpen_ = false;
+  bool loadedOk_ = true;
+  bool signatureOk_ = true;
+  qf40::KeyRecord keyClipboard_{};
+  qf40::KeyPositions keyPositions_;
+  std::array<QColor, kKeyColourCount> keyCellColours_;
+
+  // Controls.
+  QWidget* client_ = nullptr;
+  std::array<QLineEdit*, kNameCellCount> nameCells_{};
+  std::array<QLineEdit*, qf40::kDataCellCount> dataCells_{};
+  std::array<QComboBox*, 9> comboBoxes_{};  // ComboBox1..ComboBox8 at their numbers
+  std::array<QCheckBox*, 5> checkBoxes_{};  // CheckBox1..CheckBox5
+  QPushButton* button1_ = nullptr;
+  QPushButton* button2_ = nullptr;
+  QPushButton* button3_ = nullptr;
+  QLineEdit* edit98_ = nullptr;
+  QLineEdit* edit118_ = nullptr;
+  std::array<QLineEdit*, 3> globalValueBoxes_{};  // Edit183, Edit184, Edit185
+  QLabel* label7_ = nullptr;
+  QLabel* label8_ = nullptr;
+  QFrame* coverPanel_ = nullptr;
+  QLabel* coverPicture_ = nullptr;
+  QLabel* label64_ = nullptr;
+  std::array<QLabel*, qf40::kLayoutCount> keypadPictures_{};
+  QLabel* selectionMarker_ = nullptr;
+  app::UpperCaseValidator* upperCase_ = nullptr;
+  QTimer* timer1_ = nullptr;
+
+  // Menus.
+  QAction* uploadItem_ = nullptr;     // N3
+  QAction* hexModeItem_ = nullptr;    // N161
+  QAction* asciiModeItem_ = nullptr;  // ASCII1
+  QMenu* keyPopup_ = nullptr;
+  std::array<QAction*, 5> keyPopupItems_{};  // N4, N8, N12, N15, N16
+  QMenu* portPopup_ = nullptr;
+  std::array<QAction*, 8> portItems_{};  // COM11..COM81
+  QAction* closePortItem_ = nullptr;     // N14
+};

@@ -1,0 +1,111 @@
+// Typing in the data cells, the focus walk from cell to cell, renaming by Enter, the option
+// boxes and the two display modes.
+#include <QAction>
+#include <QCheckBox>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include "app/Cp950.h"
+#include "app/Dialogs.h"
+#include "app/FieldText.h"
+#include "app/Main.h"
+#include "app/UpperCaseValidator.h"
+#include "app/VirtualKeys.h"
+#include "model/key_code_names.h"
+#include "model/record_lifecycle.h"
+
+namespace {
+
+constexpr int kLastCaseCell = 83;  // cells 0..83 follow the display mode's letter case
+constexpr int kCellBeforeStore = 83;
+constexpr int kRenameFocusCell = 4;
+
+// The text a key types into a cell in ASCII mode: its name, or its character, or nothing.
+QString AsciiCellText(const QKeyEvent& event) {
+  if (const auto code = app::VirtualKeyCode(event)) {
+    if (const auto name = qf40::KeyCodeName(*code)) {
+      return QString::fromStdU32String(std::u32string(*name));
+    }
+  }
+  const QString typed = event.text();
+  if (typed.isEmpty() || typed.front().isNull() || !typed.front().isPrint()) return {};
+  return typed;
+}
+
+}  // namespace
+
+void TForm1::Edit33MouseDown(int cell) {
+  focusedCell_ = cell;
+}
+
+bool TForm1::Edit33KeyDown(int cell, QKeyEvent* event) {
+  // Tab moves between controls and never reaches a cell.
+  if (event->key() == Qt::Key_Tab || event->key() == Qt::Key_Backtab) return false;
+  cellsEdited_ = true;
+  if (displayMode_ == qf40::DisplayMode::Hex) {
+    if (event->key() != Qt::Key_Return && event->key() != Qt::Key_Enter) return false;
+    AdvanceFocus();
+    return true;
+  }
+  dataCells_[cell]->setText(AsciiCellText(*event));
+  AdvanceFocus();
+  return true;
+}
+
+void TForm1::AdvanceFocus() {
+  const int from = focusedCell_;
+  focusedCell_ = from + 1;
+  if (from == kCellBeforeStore || focusedCell_ >= qf40::kDataCellCount || focusedCell_ < 0) {
+    button1_->setFocus();
+    return;
+  }
+  dataCells_[focusedCell_]->setFocus();
+}
+
+void TForm1::Edit1KeyDown(QLineEdit* cell) {
+  PaintCell(cell, WindowBackground());
+  cell->setReadOnly(true);
+  if (CurrentKeyValid()) {
+    qf40::WriteKeyName(keyTable_.record(currentKey_), app::ToCp950(cell->text()));
+  }
+  focusedCell_ = kRenameFocusCell;
+  dataCells_[kRenameFocusCell]->setFocus();
+}
+
+void TForm1::CheckBoxMouseUp(QCheckBox* pressed) {
+  for (QCheckBox* box : checkBoxes_) {
+    if (box != pressed) box->setChecked(false);
+  }
+}
+
+void TForm1::N161Click() {
+  SwitchDisplayMode(qf40::DisplayMode::Hex);
+}
+
+void TForm1::ASCII1Click() {
+  SwitchDisplayMode(qf40::DisplayMode::Ascii);
+}
+
+void TForm1::SwitchDisplayMode(qf40::DisplayMode mode) {
+  if (changed_ &&
+      dialogs_.Question(this, QStringLiteral("訊息"), QStringLiteral("是否儲存變更?"))) {
+    SaveProject();
+  }
+  ClearProject();
+  fileName_ = QStringLiteral("NU.qfe");
+  SetTitle();
+  changed_ = false;
+
+  displayMode_ = mode;
+  hexModeItem_->setChecked(mode == qf40::DisplayMode::Hex);
+  asciiModeItem_->setChecked(mode == qf40::DisplayMode::Ascii);
+  SetCellCase(mode == qf40::DisplayMode::Hex, 0, kLastCaseCell);
+  ShowKey();
+}
+
+void TForm1::SetCellCase(bool upper, int firstCell, int lastCell) {
+  for (int cell = firstCell; cell <= lastCell; ++cell) {
+    dataCells_[cell]->setValidator(upper ? upperCase_ : nullptr);
+  }
+}

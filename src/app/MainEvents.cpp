@@ -1,0 +1,108 @@
+// Routes the mouse and key events of the cells, pictures, option boxes and the clear button to
+// their handlers.
+#include <QCheckBox>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPushButton>
+
+#include "app/Main.h"
+#include "app/Pass.h"
+
+void TForm1::InstallHandlers() {
+  for (QLineEdit* cell : client_->findChildren<QLineEdit*>()) cell->installEventFilter(this);
+  for (QLabel* picture : keypadPictures_) picture->installEventFilter(this);
+  for (QCheckBox* box : client_->findChildren<QCheckBox*>()) box->installEventFilter(this);
+  button2_->installEventFilter(this);
+
+  connect(button1_, &QPushButton::clicked, this, &TForm1::Button1Click);
+  connect(button2_, &QPushButton::clicked, this, &TForm1::Button2Click);
+  connect(button3_, &QPushButton::pressed, this, &TForm1::Button3MouseDown);
+  connect(button3_, &QPushButton::released, this, &TForm1::Button3MouseUp);
+  for (int number : {8, 5, 6, 7}) {
+    auto* list = client_->findChild<QComboBox*>(QStringLiteral("ComboBox%1").arg(number));
+    connect(list, &QComboBox::currentIndexChanged, this, &TForm1::ComboBox8Change);
+  }
+}
+
+bool TForm1::eventFilter(QObject* watched, QEvent* event) {
+  if (auto* cell = qobject_cast<QLineEdit*>(watched)) {
+    if (const auto slot = std::ranges::find(nameCells_, cell); slot != nameCells_.end()) {
+      return NameCellEvent(cell, event);
+    }
+    if (const auto data = std::ranges::find(dataCells_, cell); data != dataCells_.end()) {
+      return DataCellEvent(static_cast<int>(data - dataCells_.begin()), event);
+    }
+    return false;
+  }
+  if (auto* picture = qobject_cast<QLabel*>(watched)) {
+    if (const auto it = std::ranges::find(keypadPictures_, picture); it != keypadPictures_.end()) {
+      return PictureEvent(static_cast<int>(it - keypadPictures_.begin()), event);
+    }
+    return false;
+  }
+  if (auto* box = qobject_cast<QCheckBox*>(watched)) {
+    if (event->type() == QEvent::MouseButtonRelease) CheckBoxMouseUp(box);
+    return false;
+  }
+  if (watched == button2_ && event->type() == QEvent::KeyPress) {
+    const auto* key = static_cast<QKeyEvent*>(event);
+    const auto held = key->modifiers() & (Qt::ControlModifier | Qt::AltModifier);
+    if (key->key() == Qt::Key_W && held == (Qt::ControlModifier | Qt::AltModifier) &&
+        accountDialog_ != nullptr) {
+      accountDialog_->ShowModal();
+      return true;
+    }
+  }
+  return QMainWindow::eventFilter(watched, event);
+}
+
+namespace {
+// A double click arrives in place of the second press.
+bool IsPress(const QEvent* event) {
+  return event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick;
+}
+}  // namespace
+
+bool TForm1::NameCellEvent(QLineEdit* cell, QEvent* event) {
+  if (IsPress(event)) {
+    const auto* mouse = static_cast<QMouseEvent*>(event);
+    const QPoint at = mouse->position().toPoint();
+    SelectKey(cell, mouse->button(), mouse->modifiers(), at.x(), at.y());
+    return false;
+  }
+  if (event->type() == QEvent::KeyPress) {
+    const auto* key = static_cast<QKeyEvent*>(event);
+    if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+      Edit1KeyDown(cell);
+      return true;
+    }
+  }
+  return false;
+}
+
+bool TForm1::DataCellEvent(int cell, QEvent* event) {
+  if (!qf40::IsHexCell(cell)) return false;
+  if (IsPress(event)) {
+    Edit33MouseDown(cell);
+    return false;
+  }
+  if (event->type() == QEvent::KeyPress) {
+    return Edit33KeyDown(cell, static_cast<QKeyEvent*>(event));
+  }
+  return false;
+}
+
+bool TForm1::PictureEvent(int layout, QEvent* event) {
+  if (!IsPress(event)) return false;
+  const auto* mouse = static_cast<QMouseEvent*>(event);
+  const QPoint at = mouse->position().toPoint();
+  if (qf40::Layout(layout).model == qf40::PanelModel::M305) {
+    M305PictureMouseDown(mouse->button(), mouse->modifiers(), at.x(), at.y());
+  } else {
+    M705PictureMouseDown(mouse->button(), mouse->modifiers(), at.x(), at.y());
+  }
+  return true;
+}

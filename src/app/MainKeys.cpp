@@ -1,0 +1,226 @@
+// Selecting, showing and storing a key, and the operations on the current key.
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QCursor>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QSignalBlocker>
+
+#include "app/Cp950.h"
+#include "app/Dialogs.h"
+#include "app/FieldText.h"
+#include "app/Main.h"
+#include "app/artwork/Artwork.h"
+#include "model/line_settings.h"
+#include "model/record_lifecycle.h"
+
+namespace {
+
+const QString kErrorTitle = QStringLiteral("錯誤");
+const QString kQuestionTitle = QStringLiteral("訊息");
+const QString kCountError = QStringLiteral("總位元組數錯誤，請輸入正確的數值");
+const QString kClearQuestion = QStringLiteral("確定要清除按鍵資料?");
+const QString kOverwriteQuestion = QStringLiteral("目標按鍵已有資料存在，是否覆蓋?");
+
+qf40::MouseButton ModelButton(Qt::MouseButton button) {
+  if (button == Qt::RightButton) return qf40::MouseButton::Right;
+  if (button == Qt::MiddleButton) return qf40::MouseButton::Middle;
+  return qf40::MouseButton::Left;
+}
+
+}  // namespace
+
+bool TForm1::CurrentKeyValid() const {
+  return qf40::KeyTable::ValidSlot(currentKey_);
+}
+
+QColor TForm1::WindowBackground() const {
+  return palette().color(QPalette::Window);
+}
+
+QColor TForm1::WindowColour() const {
+  return palette().color(QPalette::Base);
+}
+
+void TForm1::PaintCell(QLineEdit* cell, const QColor& colour) {
+  QPalette cellPalette = cell->palette();
+  cellPalette.setColor(QPalette::Base, colour);
+  cell->setPalette(cellPalette);
+}
+
+void TForm1::SelectKey(QLineEdit* cell, Qt::MouseButton button, Qt::KeyboardModifiers /*shift*/,
+                       int /*x*/, int /*y*/) {
+  const auto found = std::ranges::find(nameCells_, cell);
+  if (found == nameCells_.end()) return;
+
+  for (QLineEdit* nameCell : nameCells_) {
+    PaintCell(nameCell, WindowBackground());
+    nameCell->setReadOnly(true);
+  }
+  const QPoint mouse = QCursor::pos();
+
+  const int next = static_cast<int>(found - nameCells_.begin());
+  const auto prepareWith = static_cast<std::uint8_t>(comboBoxes_[1]->currentIndex() & 0xFF);
+  const bool prepared =
+      qf40::SelectKeyRecord(keyTable_, currentKey_, next, ModelButton(button), prepareWith);
+
+  for (int key = 0; key < kKeyColourCount; ++key) PaintCell(nameCells_[key], keyCellColours_[key]);
+  PaintCell(nameCells_[currentKey_], kAqua);
+  PlaceSelectionMarker();
+
+  if (button == Qt::RightButton) {
+    const bool inUse = keyTable_.at(currentKey_, qf40::field::kInUse) != 0;
+    for (int item = 0; item < 3; ++item) keyPopupItems_[item]->setEnabled(inUse);
+    keyPopup_->popup(mouse);
+  } else if (prepared) {
+    edit98_->setText(
+        app::ToQString(qf40::ByteToHex(keyTable_.at(currentKey_, qf40::field::kLineSettings))));
+  }
+
+  ShowKey();
+  focusedCell_ = 0;
+  dataCells_[0]->setFocus();
+}
+
+void TForm1::PlaceSelectionMarker() {
+  const qf40::Point place = qf40::SelectionMarkerPlace(keyPositions_, currentKey_);
+  selectionMarker_->move(place.x, place.y);
+}
+
+void TForm1::ShowKeyNames() {
+  for (int slot = 0; slot < qf40::kKeySlotCount; ++slot) {
+    const auto record = keyTable_.record(slot);
+    if (record[qf40::field::kInUse] == 1) {
+      nameCells_[slot]->setText(app::FromCp950(qf40::ReadKeyName(record)));
+    } else {
+      nameCells_[slot]->clear();
+    }
+  }
+}
+
+void TForm1::ShowKey() {
+  ShowKeyNames();
+  const qf40::ShownKey shown = qf40::ShowKeyFields(keyTable_, currentKey_, displayMode_);
+  for (int cell = 0; cell < qf40::kDataCellCount; ++cell) {
+    dataCells_[cell]->setText(app::ToQString(shown.cells[cell]));
+  }
+  if (shown.lineSettingsHex) edit98_->setText(app::ToQString(*shown.lineSettingsHex));
+  for (std::size_t box = 0; box < checkBoxes_.size(); ++box) {
+    checkBoxes_[box]->setChecked(shown.options[box]);
+  }
+  SelectListItem(comboBoxes_[2], shown.relayItem);
+  SelectListItem(comboBoxes_[3], shown.sendModeItem);
+  SelectListItem(comboBoxes_[4], shown.readStepItem);
+  label7_->setText(app::ToQString(shown.keyNumber));
+  label8_->setText(app::ToQString(shown.keyNumber));
+  globalValueBoxes_[0]->setText(app::ToQString(shown.onValue1));
+  globalValueBoxes_[1]->setText(app::ToQString(shown.offValue));
+  globalValueBoxes_[2]->setText(app::ToQString(shown.onValue2));
+}
+
+qf40::LineSettingsLists TForm1::TransmissionLists() const {
+  return {.baud = comboBoxes_[8]->currentIndex(),
+          .parity = comboBoxes_[5]->currentIndex(),
+          .dataBits = comboBoxes_[6]->currentIndex(),
+          .stopBits = comboBoxes_[7]->currentIndex()};
+}
+
+qf40::KeyFields TForm1::CollectKeyFields() const {
+  qf40::KeyFields fields;
+  for (int cell = 0; cell < qf40::kDataCellCount; ++cell) {
+    fields.cells[cell] = app::ToCellText(dataCells_[cell]->text());
+  }
+  fields.lists = TransmissionLists();
+  fields.relayItem = comboBoxes_[2]->currentIndex();
+  fields.sendModeItem = comboBoxes_[3]->currentIndex();
+  fields.readStepItem = comboBoxes_[4]->currentIndex();
+  for (std::size_t box = 0; box < checkBoxes_.size(); ++box) {
+    fields.options[box] = checkBoxes_[box]->isChecked();
+  }
+  fields.onValue1 = app::ToCellText(globalValueBoxes_[0]->text());
+  fields.offValue = app::ToCellText(globalValueBoxes_[1]->text());
+  fields.onValue2 = app::ToCellText(globalValueBoxes_[2]->text());
+  return fields;
+}
+
+void TForm1::StoreKey() {
+  switch (qf40::StoreKeyFields(keyTable_, currentKey_, CollectKeyFields(), displayMode_)) {
+    case qf40::StoreResult::CountTooLarge:
+      dialogs_.Message(this, kErrorTitle, kCountError, Dialogs::Icon::Error);
+      return;
+    case qf40::StoreResult::NoCurrentKey:
+      return;
+    case qf40::StoreResult::Stored:
+      changed_ = true;
+      ShowKey();
+      return;
+  }
+}
+
+void TForm1::ClearProject() {
+  for (QLineEdit* cell : nameCells_) cell->clear();
+  for (QLineEdit* cell : dataCells_) cell->clear();
+  qf40::ClearProjectTable(keyTable_);
+  fileMode_ = 0;
+}
+
+void TForm1::Button2Click() {
+  if (!CurrentKeyValid()) return;
+  if (cellsEdited_) {
+    if (!dialogs_.Question(this, kQuestionTitle, kClearQuestion)) return;
+    qf40::ZeroRecord(keyTable_.record(currentKey_));
+    keyTable_.at(currentKey_, qf40::field::kSendMode) = 1;
+    ShowKey();
+    cellsEdited_ = false;
+  } else {
+    qf40::ZeroRecord(keyTable_.record(currentKey_));
+    ShowKey();
+  }
+}
+
+void TForm1::N4Click() {
+  if (!CurrentKeyValid()) return;
+  if (!dialogs_.Question(this, kQuestionTitle, kClearQuestion)) return;
+  qf40::ZeroRecord(keyTable_.record(currentKey_));
+  ShowKey();
+  changed_ = true;
+}
+
+void TForm1::N12Click() {
+  if (!CurrentKeyValid()) return;
+  QLineEdit* cell = nameCells_[currentKey_];
+  PaintCell(cell, kAqua);
+  cell->setReadOnly(false);
+  cell->setFocus();
+  changed_ = true;
+}
+
+void TForm1::N15Click() {
+  if (!CurrentKeyValid()) return;
+  std::ranges::copy(keyTable_.record(currentKey_), keyClipboard_.begin());
+  changed_ = true;
+}
+
+void TForm1::N16Click() {
+  if (!CurrentKeyValid()) return;
+  if (keyTable_.at(currentKey_, qf40::field::kInUse) == 1 &&
+      !dialogs_.Question(this, kQuestionTitle, kOverwriteQuestion)) {
+    return;
+  }
+  qf40::PasteRecord(keyTable_, currentKey_, keyClipboard_);
+  ShowKey();
+}
+
+void TForm1::ComboBox8Change() {
+  const std::uint8_t lineSettings = qf40::EncodeLineSettingsByte(TransmissionLists());
+  for (int slot = 0; slot < qf40::kKeySlotCount; ++slot) {
+    keyTable_.at(slot, qf40::field::kLineSettings) = lineSettings;
+  }
+}
+
+void TForm1::SelectListItem(QComboBox* list, int item) {
+  const QSignalBlocker blocker(list);
+  list->setCurrentIndex(item >= 0 && item < list->count() ? item : -1);
+}

@@ -1,0 +1,142 @@
+// Panel layouts: applying one, the keypad-picture clicks, new projects and conversions.
+#include <QLabel>
+#include <QLineEdit>
+
+#include "app/Main.h"
+#include "app/artwork/Artwork.h"
+#include "model/header_templates.h"
+
+void TForm1::ApplyLayout(int layout) {
+  for (QLabel* picture : keypadPictures_) picture->hide();
+  keyCellColours_.fill(WindowColour());
+
+  keypadPictures_[layout]->show();
+  keyPositions_ = qf40::PositionsOf(layout);
+  selectionMarker_->resize(keyPositions_.keyWidth, keyPositions_.keyHeight);
+  selectionMarker_->setPixmap(
+      artwork::SelectionMarker(keyPositions_.keyWidth, keyPositions_.keyHeight));
+
+  for (int key = 0; key < keyPositions_.keyCount; ++key) keyCellColours_[key] = kSkyBlue;
+
+  SelectKey(nameCells_[0], Qt::LeftButton, Qt::NoModifier, 0, 0);
+  nameCells_[0]->setFocus();
+
+  if (fileMode_ == 0) {
+    const qf40::KeyRecord header = qf40::HeaderTemplate(layout);
+    std::ranges::copy(header, keyTable_.record(qf40::kHeaderSlot).begin());
+  }
+  ShowKey();
+}
+
+void TForm1::M305PictureMouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x,
+                                  int y) {
+  PictureMouseDown(qf40::PanelModel::M305, button, shift, x, y);
+}
+
+void TForm1::M705PictureMouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x,
+                                  int y) {
+  PictureMouseDown(qf40::PanelModel::M705, button, shift, x, y);
+}
+
+void TForm1::PictureMouseDown(qf40::PanelModel model, Qt::MouseButton button,
+                              Qt::KeyboardModifiers shift, int x, int y) {
+  if (const auto key = qf40::HitTest(keyPositions_, model, x, y)) {
+    SelectKey(nameCells_[*key], button, shift, x, y);
+  }
+}
+
+void TForm1::NewProject(int layout) {
+  N5Click();
+  ApplyLayout(layout);
+}
+
+void TForm1::ConvertProject(int layout) {
+  ApplyLayout(layout);
+  changed_ = true;
+}
+
+void TForm1::N1x21Click() {
+  NewProject(0);
+}
+void TForm1::N1x31Click() {
+  NewProject(1);
+}
+void TForm1::N2x31Click() {
+  NewProject(2);
+}
+void TForm1::N2x41Click() {
+  NewProject(3);
+}
+void TForm1::N3x31Click() {
+  NewProject(4);
+}
+void TForm1::N3x41Click() {
+  NewProject(5);
+}
+void TForm1::N1x13Click() {
+  NewProject(6);
+}
+void TForm1::N1x23Click() {
+  NewProject(7);
+}
+void TForm1::N1x33Click() {
+  NewProject(8);
+}
+void TForm1::N2x23Click() {
+  NewProject(9);
+}
+void TForm1::N2x33Click() {
+  NewProject(10);
+}
+void TForm1::N2x43Click() {
+  NewProject(11);
+}
+void TForm1::N3x33Click() {
+  NewProject(12);
+}
+void TForm1::N3x43Click() {
+  NewProject(13);
+}
+
+void TForm1::N1x22Click() {
+  ConvertProject(0);
+}
+void TForm1::N1x32Click() {
+  ConvertProject(1);
+}
+void TForm1::N2x32Click() {
+  ConvertProject(2);
+}
+void TForm1::N2x42Click() {
+  ConvertProject(3);
+}
+void TForm1::N3x32Click() {
+  ConvertProject(4);
+}
+void TForm1::N3x42Click() {
+  ConvertProject(5);
+}
+void TForm1::N1x14Click() {
+  ConvertProject(6);
+}
+void TForm1::N1x24Click() {
+  ConvertProject(7);
+}
+void TForm1::N1x34Click() {
+  ConvertProject(8);
+}
+void TForm1::N2x24Click() {
+  ConvertProject(9);
+}
+void TForm1::N2x34Click() {
+  ConvertProject(10);
+}
+void TForm1::N2x44Click() {
+  ConvertProject(11);
+}
+void TForm1::N3x34Click() {
+  ConvertProject(12);
+}
+void TForm1::N3x44Click() {
+  ConvertProject(13);
+}

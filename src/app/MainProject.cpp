@@ -1,0 +1,156 @@
+// Project files: new, open, save, and saving unsaved changes on close.
+#include <QAction>
+#include <QComboBox>
+#include <QFile>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+
+#include "app/Dialogs.h"
+#include "app/FieldText.h"
+#include "app/Main.h"
+#include "model/hex_text.h"
+#include "model/layouts.h"
+#include "model/project_file.h"
+
+namespace {
+
+const QString kNewFileName = QStringLiteral("NU.qfe");
+const QString kAdvancedOpened = QStringLiteral("進階檔已開啟");
+const QString kFileOpened = QStringLiteral("檔案已開啟");
+const QString kVersionError = QStringLiteral("版本錯誤，請檢查檔案版本。");
+
+std::string LocalPath(const QString& path) {
+  return QFile::encodeName(path).toStdString();
+}
+
+}  // namespace
+
+void TForm1::UpdateUploadItem() {
+  uploadItem_->setEnabled(!closePortItem_->isChecked());
+}
+
+void TForm1::ShowCoverText(const QString& text) {
+  label64_->setText(text);
+  label64_->adjustSize();
+  label64_->move((coverPanel_->width() - label64_->width()) / 2,
+                 (coverPanel_->height() - label64_->height()) / 2);
+}
+
+void TForm1::N5Click() {
+  coverPanel_->hide();
+  if (changed_) {
+    SaveProject();
+    ClearProject();
+    changed_ = false;
+  } else {
+    ClearProject();
+    fileName_ = kNewFileName;
+    SetTitle();
+  }
+  advancedOpen_ = false;
+  ShowKey();
+  UpdateUploadItem();
+}
+
+void TForm1::N6Click() {
+  if (!changed_) {
+    LoadProject();
+    return;
+  }
+  if (dialogs_.Question(this, QStringLiteral("訊息"), QStringLiteral("是否儲存變更?"))) {
+    SaveProject();
+  }
+  // Cancelling the open dialog keeps the edits marked as unsaved.
+  if (LoadProject()) changed_ = false;
+}
+
+void TForm1::N7Click() {
+  SaveProject();
+}
+
+void TForm1::FormClose() {
+  if (changed_) SaveProject();
+}
+
+bool TForm1::SaveProject() {
+  const std::optional<QString> chosen = dialogs_.SaveFileName(this, fileName_);
+  if (!chosen) return false;
+
+  qf40::ProjectFile project;
+  project.table = keyTable_;
+  project.settings = {
+      .baud = comboBoxes_[8]->currentIndex(),
+      .dataBits = comboBoxes_[6]->currentIndex(),
+      .parity = comboBoxes_[5]->currentIndex(),
+      .stopBits = comboBoxes_[7]->currentIndex(),
+      .onValue1 = qf40::NumberBoxInt(app::ToCellText(globalValueBoxes_[0]->text())),
+      .offValue = qf40::NumberBoxInt(app::ToCellText(globalValueBoxes_[1]->text())),
+      .onValue2 = qf40::NumberBoxInt(app::ToCellText(globalValueBoxes_[2]->text()))};
+  project.fileMode = fileMode_;
+
+  if (const auto failure = qf40::SaveProjectFile(LocalPath(*chosen), project)) {
+    dialogs_.Message(
+        this, QStringLiteral("錯誤"),
+        QStringLiteral("無法儲存檔案 %1\n%2").arg(*chosen, QString::fromStdString(*failure)),
+        Dialogs::Icon::Error);
+    return false;
+  }
+  fileName_ = *chosen;
+  SetTitle();
+  changed_ = false;
+  return true;
+}
+
+bool TForm1::LoadProject() {
+  const std::optional<QString> chosen = dialogs_.OpenFileName(this, fileName_);
+  if (!chosen) return false;
+
+  loadedOk_ = false;
+  advancedOpen_ = false;
+  signatureOk_ = false;
+  fileMode_ = 0;
+  rememberedSignature_ = {0, 0, 0, 0};
+
+  const qf40::LoadedProject loaded = qf40::LoadProjectFile(LocalPath(*chosen));
+  keyTable_ = loaded.table;
+  fileMode_ = loaded.fileMode;
+  rememberedSignature_ = loaded.signature;
+
+  // A file too short for the settings block leaves the lists as they were.
+  if (loaded.settings) {
+    SelectListItem(comboBoxes_[8], loaded.settings->baud);
+    SelectListItem(comboBoxes_[5], loaded.settings->parity);
+    SelectListItem(comboBoxes_[6], loaded.settings->dataBits);
+    SelectListItem(comboBoxes_[7], loaded.settings->stopBits);
+  }
+  ShowKey();
+  fileName_ = *chosen;
+  SetTitle();
+  coverPanel_->hide();
+
+  // The signature is whole only in a file long enough to be accepted on it.
+  signatureOk_ = loaded.accepted();
+  if (loaded.accepted()) {
+    if (fileMode_ == 1) {
+      ShowCoverText(kAdvancedOpened);
+      advancedOpen_ = true;
+      coverPanel_->show();
+    } else {
+      ShowCoverText(kFileOpened);
+    }
+    coverPanel_->setToolTip(QString());
+    loadedOk_ = true;
+    UpdateUploadItem();
+  } else {
+    uploadItem_->setEnabled(false);
+    ShowCoverText(kVersionError);
+    coverPanel_->setToolTip(QString::fromStdString(qf40::DescribeVerdict(loaded)));
+    coverPanel_->show();
+  }
+
+  if (const auto layout = qf40::RecognizeLayout(keyTable_.record(qf40::kHeaderSlot))) {
+    ApplyLayout(*layout);
+  }
+  return true;
+}

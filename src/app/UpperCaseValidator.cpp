@@ -1,0 +1,10 @@
+#include "app/UpperCaseValidator.h"
+
+namespace app {
+
+QValidator::State UpperCaseValidator::validate(QString& input, int& /*pos*/) const {
+  input = input.toUpper();
+  return Acceptable;
+}
+
+}  // namespace app

@@ -1,0 +1,38 @@
+// qf40-editor: starts the application, creates its windows in order and runs the event loop.
+#include <QApplication>
+#include <QString>
+#include <exception>
+
+#include "app/Dialogs.h"
+#include "app/Main.h"
+#include "app/Pass.h"
+#include "serial/serial_port.h"
+
+int main(int argc, char* argv[]) {
+  QApplication application(argc, argv);
+  // The application name captions boxes without a title of their own; it is not a display name,
+  // so window titles stay exactly as the windows set them.
+  QApplication::setApplicationName(QStringLiteral("KVX QF40 Editor V3.8"));
+
+  QtDialogs dialogs;
+  try {
+    qf40::serial::SerialPort port;
+    TForm1 form1(port, dialogs);
+    // TForm5 (upload), TForm3 (test), TForm2 and TForm6 (line settings) and TForm4 (keyboard)
+    // are created here, in this order, before the account dialog.
+    TForm7 form7(&form1);
+    form1.SetAccountDialog(&form7);
+
+    QObject::connect(&form1, &TForm1::Closed, &application, &QApplication::quit,
+                     Qt::QueuedConnection);
+    form1.show();
+    return QApplication::exec();
+  } catch (const std::exception& error) {
+    dialogs.Message(nullptr, QStringLiteral("錯誤"), QString::fromLocal8Bit(error.what()),
+                    Dialogs::Icon::Error);
+  } catch (...) {
+    dialogs.Message(nullptr, QStringLiteral("錯誤"), QStringLiteral("Unknown error at start-up"),
+                    Dialogs::Icon::Error);
+  }
+  return 1;
+}
