@@ -1,0 +1,196 @@
+// Exit codes and messages of info and dump for every kind of file, and of usage errors.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+#include <functional>
+
+#include "cli/cli_runner.h"
+#include "cli/project_oracle.h"
+
+namespace qf40::cli_test {
+namespace {
+
+std::string Lower(std::string s) {
+  std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return std::tolower(c); });
+  return s;
+}
+
+Bytes Truncated(std::size_t size) {
+  Bytes file = NewProjectFile(2);
+  file.resize(size);
+  return file;
+}
+
+struct FileCase {
+  const char* name;
+  // Makes the file (or folder, or nothing) at `path`.
+  std::function<void(const std::string& path)> make;
+  int exitCode;
+  const char* errorSays;  // in stderr, lower case; empty for an accepted file
+};
+
+void WriteFixture(const std::string& path, const Bytes& bytes) {
+  WriteBytes(path, bytes);
+}
+
+const FileCase kFileCases[] = {
+    {"NewProject", [](const std::string& p) { WriteFixture(p, NewProjectFile(2)); }, 0, ""},
+    {"AdvancedMode",
+     [](const std::string& p) {
+       Bytes f = NewProjectFile(5);
+       PutUint32(f, kModeOffset, 1);
+       WriteFixture(p, f);
+     },
+     0, ""},
+    {"LongerFileWithSignature",
+     [](const std::string& p) {
+       Bytes f = NewProjectFile(0);
+       f.insert(f.end(), {'j', 'u', 'n', 'k'});
+       WriteFixture(p, f);
+     },
+     0, ""},
+    {"HugeSparseFile",
+     [](const std::string& p) {
+       WriteFixture(p, NewProjectFile(7));
+       std::filesystem::resize_file(p, std::uintmax_t{3} << 30);  // 3 GiB, mostly holes
+     },
+     0, ""},
+    {"OneByteShort", [](const std::string& p) { WriteFixture(p, Truncated(kFileSize - 1)); }, 1,
+     "shorter than 13732 bytes"},
+    {"NoSignature", [](const std::string& p) { WriteFixture(p, Truncated(kSignatureOffset)); }, 1,
+     "shorter than 13732 bytes"},
+    {"TableOnly", [](const std::string& p) { WriteFixture(p, Truncated(kTable)); }, 1,
+     "shorter than 13732 bytes"},
+    {"Empty", [](const std::string& p) { WriteFixture(p, {}); }, 1, "shorter than 13732 bytes"},
+    {"WrongSignature",
+     [](const std::string& p) {
+       Bytes f = NewProjectFile(2);
+       PutText(f, kSignatureOffset, "M306");
+       WriteFixture(p, f);
+     },
+     1, "wrong signature"},
+    {"LowerCaseSignature",
+     [](const std::string& p) {
+       Bytes f = NewProjectFile(2);
+       PutText(f, kSignatureOffset, "m305");
+       WriteFixture(p, f);
+     },
+     1, "wrong signature"},
+    {"Garbage", [](const std::string& p) { WriteFixture(p, Bytes(kFileSize, 0xA5)); }, 1,
+     "wrong signature"},
+    {"Directory", [](const std::string& p) { std::filesystem::create_directory(p); }, 1,
+     "cannot be opened: is a directory"},
+    {"Missing", [](const std::string&) {}, 1, "cannot be opened: no such file or directory"},
+    {"Unreadable",
+     [](const std::string& p) {
+       WriteFixture(p, NewProjectFile(2));
+       chmod(p.c_str(), 0);
+     },
+     1, "cannot be opened: permission denied"},
+};
+
+class FileExitCodes : public ::testing::TestWithParam<FileCase> {};
+
+TEST_P(FileExitCodes, InfoAndDumpAgree) {
+  const FileCase& c = GetParam();
+  if (std::string(c.name) == "Unreadable" && RunningAsRoot()) {
+    GTEST_SKIP() << "root can read a file without read permission";
+  }
+  TempDir dir;
+  const std::string path = dir.file("project.qfe");
+  c.make(path);
+
+  for (const auto& args :
+       {std::vector<std::string>{"info", path}, std::vector<std::string>{"dump", "--json", path}}) {
+    SCOPED_TRACE(args.front());
+    const CliResult r = RunCli(args);
+    EXPECT_EQ(r.exitCode, c.exitCode) << r.err;
+    if (c.exitCode == 0) {
+      EXPECT_EQ(r.err, "");
+    } else {
+      EXPECT_NE(r.err.find(path), std::string::npos) << "stderr names the file: " << r.err;
+      EXPECT_NE(Lower(r.err).find(c.errorSays), std::string::npos) << r.err;
+    }
+    EXPECT_FALSE(r.out.empty()) << "a refused file is still described";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, FileExitCodes, ::testing::ValuesIn(kFileCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+struct UsageCase {
+  const char* name;
+  std::vector<std::string> args;  // "FILE" and "OTHER" stand for files in a fresh folder
+};
+
+const UsageCase kUsageCases[] = {
+    {"NoCommand", {}},
+    {"UnknownCommand", {"frobnicate", "FILE"}},
+    {"CommandCaseMatters", {"INFO", "FILE"}},
+    {"InfoWithoutFile", {"info"}},
+    {"InfoWithTwoFiles", {"info", "FILE", "OTHER"}},
+    {"InfoUnknownOption", {"info", "--verbose", "FILE"}},
+    {"DumpWithoutJson", {"dump", "FILE"}},
+    {"DumpWithoutFile", {"dump", "--json"}},
+    {"NewWithoutLayout", {"new", "FILE"}},
+    {"NewWithoutFile", {"new", "--layout", "3"}},
+    {"NewWithTwoFiles", {"new", "--layout", "3", "FILE", "OTHER"}},
+    {"NewLayoutTooLarge", {"new", "--layout", "14", "FILE"}},
+    {"NewLayoutNegative", {"new", "--layout=-1", "FILE"}},
+    {"NewLayoutNotANumber", {"new", "--layout", "abc", "FILE"}},
+    {"NewLayoutWithSuffix", {"new", "--layout", "3x", "FILE"}},
+    {"NewLayoutWithBlank", {"new", "--layout", " 3", "FILE"}},
+    {"NewLayoutEmpty", {"new", "--layout", "", "FILE"}},
+    {"NewLayoutValueMissing", {"new", "FILE", "--layout"}},
+};
+
+class UsageErrors : public ::testing::TestWithParam<UsageCase> {};
+
+TEST_P(UsageErrors, ExitTwoAndWriteNothing) {
+  TempDir dir;
+  std::vector<std::string> args = GetParam().args;
+  for (std::string& a : args) {
+    if (a == "FILE") a = dir.file("project.qfe");
+    if (a == "OTHER") a = dir.file("other.qfe");
+  }
+  const CliResult r = RunCli(args);
+  EXPECT_EQ(r.exitCode, 2) << r.err;
+  EXPECT_NE(r.err.find("Usage:"), std::string::npos) << r.err;
+  EXPECT_EQ(r.out, "");
+  EXPECT_TRUE(dir.entries().empty()) << "a usage error writes no file";
+}
+
+INSTANTIATE_TEST_SUITE_P(Arguments, UsageErrors, ::testing::ValuesIn(kUsageCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Output, UnwritableOutputIsAFailure) {
+  TempDir dir;
+  const std::string path = dir.file("project.qfe");
+  WriteBytes(path, NewProjectFile(5));
+  for (const auto& args :
+       {std::vector<std::string>{"info", path}, std::vector<std::string>{"dump", "--json", path}}) {
+    const CliResult r = RunCli(args, "/dev/full");
+    EXPECT_EQ(r.exitCode, 1) << args.front();
+    EXPECT_NE(r.err.find("cannot write the output"), std::string::npos) << r.err;
+  }
+}
+
+TEST(Help, EveryCommandHasHelpOnStdout) {
+  for (const auto& args : {std::vector<std::string>{"--help"},
+                           {"help"},
+                           {"info", "--help"},
+                           {"dump", "-h"},
+                           {"new", "--help"}}) {
+    SCOPED_TRACE(args.front() + " " + args.back());
+    const CliResult r = RunCli(args);
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_EQ(r.out.rfind("Usage: qf40-cli", 0), 0u) << r.out;
+    EXPECT_EQ(r.err, "");
+  }
+}
+
+}  // namespace
+}  // namespace qf40::cli_test

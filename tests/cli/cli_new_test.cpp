@@ -1,0 +1,114 @@
+// qf40-cli new: byte-exact new-project files, and writes that fail without harm.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+
+#include "cli/cli_runner.h"
+#include "cli/project_oracle.h"
+
+namespace qf40::cli_test {
+namespace {
+
+// The first differing offset, for a readable failure instead of a 13732-byte dump.
+std::string FirstDifference(const Bytes& actual, const Bytes& expected) {
+  if (actual.size() != expected.size()) {
+    return "size " + std::to_string(actual.size()) + " instead of " +
+           std::to_string(expected.size());
+  }
+  for (std::size_t i = 0; i < actual.size(); ++i) {
+    if (actual[i] != expected[i]) {
+      const std::string where = i < kTable ? " (slot " + std::to_string(i / kRecord) + " offset " +
+                                                 std::to_string(i % kRecord) + ")"
+                                           : " (after the key table)";
+      return "byte " + std::to_string(i) + where + " is " + std::to_string(actual[i]) +
+             ", expected " + std::to_string(expected[i]);
+    }
+  }
+  return "";
+}
+
+class NewEveryLayout : public ::testing::TestWithParam<int> {};
+
+TEST_P(NewEveryLayout, WritesTheEditorsNewProjectAndInfoRecognisesIt) {
+  const int layout = GetParam();
+  TempDir dir;
+  const std::string path = dir.file("new.qfe");
+
+  const CliResult made = RunCli({"new", "--layout", std::to_string(layout), path});
+  ASSERT_EQ(made.exitCode, 0) << made.err;
+  EXPECT_EQ(FirstDifference(ReadBytes(path), NewProjectFile(layout)), "");
+  EXPECT_EQ(dir.entries(), std::vector<std::string>{"new.qfe"}) << "no temporary file is left";
+
+  const LayoutName& name = ExpectedLayout(layout);
+  const CliResult info = RunCli({"info", path});
+  EXPECT_EQ(info.exitCode, 0) << info.err;
+  const std::string layoutLine = std::string("Layout: ") + name.model + " " + name.caption +
+                                 " 按鍵 (layout " + std::to_string(layout) + ")\n";
+  EXPECT_NE(info.out.find(layoutLine), std::string::npos) << info.out;
+  EXPECT_NE(info.out.find("Keys in use: none\n"), std::string::npos) << info.out;
+}
+
+INSTANTIATE_TEST_SUITE_P(Layouts, NewEveryLayout, ::testing::Range(0, 14));
+
+TEST(New, ReplacesAnExistingFileAndTakesTheLayoutInEitherForm) {
+  TempDir dir;
+  const std::string path = dir.file("old.qfe");
+  WriteBytes(path, Bytes(20000, 0x5A));
+  const CliResult r = RunCli({"new", "--layout=12", path});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(FirstDifference(ReadBytes(path), NewProjectFile(12)), "");
+}
+
+TEST(New, NameThatIsNotUtf8WritesThatVeryFile) {
+  TempDir dir;
+  const std::string path = dir.file("\xFF\xFEkeys.qfe");
+  const CliResult r = RunCli({"new", "--layout", "6", path});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(dir.entries(), std::vector<std::string>{"\xFF\xFEkeys.qfe"});
+  EXPECT_EQ(FirstDifference(ReadBytes(path), NewProjectFile(6)), "");
+}
+
+TEST(New, MissingFolderIsReportedAndNothingIsCreated) {
+  TempDir dir;
+  const std::string path = dir.file("absent/new.qfe");
+  const CliResult r = RunCli({"new", "--layout", "3", path});
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_NE(r.err.find(path), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("No such file or directory"), std::string::npos) << r.err;
+  EXPECT_TRUE(dir.entries().empty());
+}
+
+TEST(New, FolderInThePlaceOfTheFileStaysAsItWas) {
+  TempDir dir;
+  const std::string path = dir.file("taken.qfe");
+  std::filesystem::create_directory(path);
+  WriteBytes(path + "/inside", {1, 2, 3});
+
+  const CliResult r = RunCli({"new", "--layout", "3", path});
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_NE(r.err.find(path), std::string::npos) << r.err;
+  EXPECT_TRUE(std::filesystem::is_directory(path));
+  EXPECT_EQ(ReadBytes(path + "/inside"), (Bytes{1, 2, 3}));
+  EXPECT_EQ(dir.entries(), std::vector<std::string>{"taken.qfe"}) << "no temporary file is left";
+}
+
+TEST(New, FailedWriteLeavesTheOldFileUntouched) {
+  if (RunningAsRoot()) GTEST_SKIP() << "root writes into a read-only folder";
+  TempDir dir;
+  const std::string folder = dir.file("locked");
+  std::filesystem::create_directory(folder);
+  const std::string path = folder + "/kept.qfe";
+  const Bytes old = NewProjectFile(4);
+  WriteBytes(path, old);
+  chmod(folder.c_str(), 0555);
+
+  const CliResult r = RunCli({"new", "--layout", "9", path});
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_NE(r.err.find(path), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("Permission denied"), std::string::npos) << r.err;
+  EXPECT_EQ(ReadBytes(path), old);
+}
+
+}  // namespace
+}  // namespace qf40::cli_test

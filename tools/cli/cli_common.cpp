@@ -1,0 +1,73 @@
+#include "cli_common.h"
+
+#include <QFile>
+#include <cstdio>
+
+namespace qf40::cli {
+
+CommandLine MakeCommandLine(int argc, char** argv) {
+  CommandLine line;
+  line.command = QString::fromLocal8Bit(argv[1]);
+  for (int i = 2; i < argc; ++i) {
+    line.rawArguments.emplace_back(argv[i]);
+    line.arguments.append(QFile::decodeName(argv[i]));
+  }
+  return line;
+}
+
+namespace {
+
+void Write(std::FILE* stream, const QString& text) {
+  const QByteArray utf8 = text.toUtf8();
+  std::fwrite(utf8.constData(), 1, static_cast<std::size_t>(utf8.size()), stream);
+}
+
+}  // namespace
+
+void PrintOut(const QString& text) {
+  Write(stdout, text);
+}
+
+void PrintError(const QString& text) {
+  Write(stderr, QStringLiteral("qf40-cli: ") + text + '\n');
+}
+
+int UsageError(const QString& message, const char* usage) {
+  PrintError(message);
+  Write(stderr, QString::fromUtf8(usage));
+  return kExitUsage;
+}
+
+std::optional<int> ParseCommand(QCommandLineParser& parser, const CommandLine& line,
+                                const char* usage, const char* help, qsizetype positionalCount) {
+  const QCommandLineOption helpOption({QStringLiteral("h"), QStringLiteral("help")},
+                                      QStringLiteral("Show this help."));
+  parser.addOption(helpOption);
+  const QStringList withProgram = QStringList{QStringLiteral("qf40-cli")} + line.arguments;
+  if (!parser.parse(withProgram)) {
+    return UsageError(line.command + QStringLiteral(": ") + parser.errorText(), usage);
+  }
+  if (parser.isSet(helpOption)) {
+    PrintOut(QString::fromUtf8(help));
+    return kExitOk;
+  }
+  const qsizetype given = parser.positionalArguments().size();
+  if (given != positionalCount) {
+    const QString what = given < positionalCount ? QStringLiteral("missing file name")
+                                                 : QStringLiteral("too many arguments");
+    return UsageError(line.command + QStringLiteral(": ") + what, usage);
+  }
+  return std::nullopt;
+}
+
+std::optional<std::string> FileArgument(const CommandLine& line, const QString& value) {
+  std::optional<std::string> found;
+  for (const std::string& raw : line.rawArguments) {
+    if (QFile::decodeName(QByteArray::fromStdString(raw)) != value) continue;
+    if (found && *found != raw) return std::nullopt;
+    found = raw;
+  }
+  return found;
+}
+
+}  // namespace qf40::cli

@@ -1,0 +1,41 @@
+// What every qf40-cli command shares: exit codes, output, argument parsing.
+#pragma once
+
+#include <QCommandLineParser>
+#include <QString>
+#include <QStringList>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace qf40::cli {
+
+inline constexpr int kExitOk = 0;
+inline constexpr int kExitFailed = 1;  // file refused, or not written
+inline constexpr int kExitUsage = 2;
+
+// The arguments after the command word, as text and as the bytes that were given.
+struct CommandLine {
+  QString command;
+  QStringList arguments;
+  std::vector<std::string> rawArguments;
+};
+
+CommandLine MakeCommandLine(int argc, char** argv);  // argv[1] is the command
+
+void PrintOut(const QString& text);
+void PrintError(const QString& text);  // one line on stderr, "qf40-cli: " in front
+
+// Reports a usage error with the command's usage lines and returns kExitUsage.
+int UsageError(const QString& message, const char* usage);
+
+// Parses the arguments with the given options plus -h/--help. Returns an exit code when the
+// command has nothing more to do (help shown, usage error), otherwise the parser is ready.
+std::optional<int> ParseCommand(QCommandLineParser& parser, const CommandLine& line,
+                                const char* usage, const char* help, qsizetype positionalCount);
+
+// The bytes of a file-name argument as the user gave them, so that a name that is not valid
+// UTF-8 still names that very file. Empty when two different arguments read alike.
+std::optional<std::string> FileArgument(const CommandLine& line, const QString& value);
+
+}  // namespace qf40::cli

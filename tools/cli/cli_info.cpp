@@ -1,0 +1,116 @@
+// qf40-cli info: whether the editor accepts a project file, and what it holds.
+#include <QCommandLineParser>
+
+#include "cli_text.h"
+#include "commands.h"
+#include "model/layouts.h"
+#include "model/record_lifecycle.h"
+
+namespace qf40::cli {
+namespace {
+
+constexpr const char* kUsage = "Usage: qf40-cli info FILE\n";
+
+constexpr const char* kHelp =
+    "Usage: qf40-cli info FILE\n"
+    "Says whether the editor accepts FILE as a project and describes what it holds.\n"
+    "\n"
+    "Output (stdout), one item a line:\n"
+    "  File: FILE\n"
+    "  Verdict: accepted | refused: REASON\n"
+    "      REASON is one of: cannot be opened: SYSTEM REASON; shorter than 13732 bytes;\n"
+    "      wrong signature\n"
+    "  Bytes read: N              (refused files only)\n"
+    "  Mode word: N [(advanced)]  (when the file is long enough to hold it; 1 is advanced)\n"
+    "  Signature: TEXT (HEX)      (refused files, when the file holds signature bytes)\n"
+    "  Layout: MODEL CAPTION (layout N) | none (G key groups, model byte B)\n"
+    "  Keys in use: N | none\n"
+    "    Key K: \"NAME\", TX N bytes [(over the 45-byte limit)] | TX none\n"
+    "Keys in use are keys 1 to 63 whose in-use byte is exactly 1. NAME is decoded from code\n"
+    "page 950 (Big5), control characters shown as \\xNN. The TX count is the key's first data\n"
+    "byte; 'TX none' means the count cell is empty (FF). A refused file leaves the editor\n"
+    "with no key table, so no layout or keys are listed for it.\n"
+    "\n"
+    "Options:\n"
+    "  -h, --help   show this help\n"
+    "\n"
+    "Exit status: 0 accepted, 1 refused (the reason also goes to stderr), 2 usage error.\n";
+
+constexpr int kMaxTxCount = 45;
+
+QString LayoutLine(const KeyTable& table) {
+  const ConstRecordView header = table.record(kHeaderSlot);
+  if (const std::optional<int> layout = RecognizeLayout(header)) {
+    return QStringLiteral("Layout: %1 (layout %2)\n").arg(LayoutName(*layout)).arg(*layout);
+  }
+  return QStringLiteral("Layout: none (%1 key groups, model byte %2)\n")
+      .arg(CountKeyMapGroups(header))
+      .arg(header[header::kModelByte]);
+}
+
+QString TxCountText(std::uint8_t count) {
+  if (count == 0xFF) return QStringLiteral("TX none");
+  QString text =
+      count == 1 ? QStringLiteral("TX 1 byte") : QStringLiteral("TX %1 bytes").arg(count);
+  if (count > kMaxTxCount) text += QStringLiteral(" (over the 45-byte limit)");
+  return text;
+}
+
+QString KeysInUse(const KeyTable& table) {
+  QString lines;
+  int used = 0;
+  for (int slot = 0; slot < kKeySlotCount; ++slot) {
+    const ConstRecordView record = table.record(slot);
+    if (record[field::kInUse] != 1) continue;
+    ++used;
+    const QString name = Printable(DecodeCp950(ReadKeyName(record)));
+    const std::uint8_t txCount = record[field::kDataBytes + kTxCountCell];
+    lines += QStringLiteral("  Key %1: \"%2\", %3\n").arg(slot + 1).arg(name, TxCountText(txCount));
+  }
+  if (used == 0) return QStringLiteral("Keys in use: none\n");
+  return QStringLiteral("Keys in use: %1\n").arg(used) + lines;
+}
+
+QString ModeWordText(std::uint32_t mode) {
+  return mode == 1 ? QStringLiteral("1 (advanced)") : QString::number(mode);
+}
+
+}  // namespace
+
+int RunInfo(const CommandLine& line) {
+  QCommandLineParser parser;
+  if (auto done = ParseCommand(parser, line, kUsage, kHelp, 1)) return *done;
+  const QString file = parser.positionalArguments().first();
+  const std::optional<std::string> path = FileArgument(line, file);
+  if (!path) {
+    return UsageError(QStringLiteral("info: cannot tell which file '%1' means").arg(file), kUsage);
+  }
+
+  const LoadedProject loaded = LoadProjectFile(*path);
+  QString out = QStringLiteral("File: %1\n").arg(file);
+  if (loaded.accepted()) {
+    out += QStringLiteral("Verdict: accepted\n");
+    out += QStringLiteral("Mode word: %1\n").arg(ModeWordText(loaded.fileMode));
+    out += LayoutLine(loaded.table);
+    out += KeysInUse(loaded.table);
+    PrintOut(out);
+    return kExitOk;
+  }
+
+  out += QStringLiteral("Verdict: %1\n").arg(RefusalText(loaded));
+  if (loaded.verdict != LoadVerdict::CannotOpen) {
+    out += QStringLiteral("Bytes read: %1\n").arg(loaded.bytesRead);
+  }
+  if (ModeWordRead(loaded)) {
+    out += QStringLiteral("Mode word: %1\n").arg(ModeWordText(loaded.fileMode));
+  }
+  if (SignatureRead(loaded)) {
+    out += QStringLiteral("Signature: \"%1\" (%2)\n")
+               .arg(PrintableBytes(loaded.signature), HexBytes(loaded.signature));
+  }
+  PrintOut(out);
+  PrintError(QStringLiteral("%1: %2").arg(file, RefusalText(loaded)));
+  return kExitFailed;
+}
+
+}  // namespace qf40::cli

@@ -1,0 +1,86 @@
+#include "cli_text.h"
+
+#include <QStringDecoder>
+
+#include "model/layouts.h"
+
+namespace qf40::cli {
+
+QString HexBytes(std::span<const std::uint8_t> bytes) {
+  QString text;
+  text.reserve(static_cast<qsizetype>(bytes.size() * 3));
+  for (std::uint8_t b : bytes) {
+    if (!text.isEmpty()) text += ' ';
+    text += QStringLiteral("%1").arg(b, 2, 16, QChar('0')).toUpper();
+  }
+  return text;
+}
+
+QString DecodeCp950(std::string_view bytes) {
+  // Stateless: a lead byte cut off at the end shows as a replacement character, not nothing.
+  QStringDecoder decoder("Big5", QStringDecoder::Flag::Stateless);
+  return decoder(QByteArrayView(bytes.data(), static_cast<qsizetype>(bytes.size())));
+}
+
+QString Printable(const QString& text) {
+  QString out;
+  out.reserve(text.size());
+  for (QChar c : text) {
+    if (c.unicode() < 0x20 || c.unicode() == 0x7F) {
+      out += QStringLiteral("\\x") +
+             QStringLiteral("%1").arg(c.unicode(), 2, 16, QChar('0')).toUpper();
+    } else if (c == '\\') {
+      out += QStringLiteral("\\\\");
+    } else {
+      out += c;
+    }
+  }
+  return out;
+}
+
+QString PrintableBytes(std::span<const std::uint8_t> bytes) {
+  QString text;
+  for (std::uint8_t b : bytes) text += QChar(b);
+  return Printable(text);
+}
+
+QString LayoutName(int layout) {
+  const LayoutInfo& info = Layout(layout);
+  QString caption = info.caption ? QString::fromUtf8(info.caption) : QString();
+  if (caption.isEmpty()) {
+    caption = QStringLiteral("%1 x %2 按鍵").arg(info.columns).arg(info.rows);
+  }
+  return QString::fromUtf8(ModelName(info.model)) + ' ' + caption;
+}
+
+QString VerdictWord(LoadVerdict verdict) {
+  switch (verdict) {
+    case LoadVerdict::Accepted:
+      return QStringLiteral("accepted");
+    case LoadVerdict::CannotOpen:
+      return QStringLiteral("cannot-open");
+    case LoadVerdict::TooShort:
+      return QStringLiteral("too-short");
+    case LoadVerdict::WrongSignature:
+      return QStringLiteral("wrong-signature");
+  }
+  return QStringLiteral("unknown");
+}
+
+bool ModeWordRead(const LoadedProject& loaded) {
+  return loaded.verdict != LoadVerdict::CannotOpen && loaded.bytesRead > kFileModeOffset;
+}
+
+bool SignatureRead(const LoadedProject& loaded) {
+  return loaded.verdict != LoadVerdict::CannotOpen && loaded.bytesRead > kSignatureOffset;
+}
+
+}  // namespace qf40::cli
+
+namespace qf40::cli {
+
+QString RefusalText(const LoadedProject& loaded) {
+  return QStringLiteral("refused: ") + QString::fromStdString(DescribeVerdict(loaded));
+}
+
+}  // namespace qf40::cli

@@ -1,0 +1,12 @@
+// The commands of qf40-cli; each takes the arguments after its name and returns the exit code.
+#pragma once
+
+#include "cli_common.h"
+
+namespace qf40::cli {
+
+int RunNew(const CommandLine& line);
+int RunInfo(const CommandLine& line);
+int RunDump(const CommandLine& line);
+
+}  // namespace qf40::cli

@@ -1,0 +1,67 @@
+// qf40-cli: makes, checks and shows qf40 project files (.qfe) from the command line.
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include "commands.h"
+
+namespace {
+
+constexpr const char* kUsage =
+    "Usage: qf40-cli new --layout N FILE\n"
+    "       qf40-cli info FILE\n"
+    "       qf40-cli dump --json FILE\n"
+    "Run 'qf40-cli --help' or 'qf40-cli COMMAND --help' for more.\n";
+
+constexpr const char* kHelp =
+    "Usage: qf40-cli COMMAND [OPTIONS] FILE\n"
+    "Makes, checks and shows qf40 project files (.qfe) as the editor reads and writes them.\n"
+    "\n"
+    "Commands:\n"
+    "  new --layout N FILE   write the file a freshly started editor saves after\n"
+    "                        File > New > layout N (0 to 13)\n"
+    "  info FILE             whether the editor accepts FILE, its mode word, layout and keys\n"
+    "  dump --json FILE      every record of FILE with its fields, as JSON\n"
+    "\n"
+    "Exit status: 0 done (file accepted), 1 file refused or not written, 2 usage error.\n"
+    "'qf40-cli COMMAND --help' describes a command and its output.\n";
+
+struct Command {
+  const char* name;
+  int (*run)(const qf40::cli::CommandLine&);
+};
+
+constexpr Command kCommands[] = {
+    {"new", qf40::cli::RunNew},
+    {"info", qf40::cli::RunInfo},
+    {"dump", qf40::cli::RunDump},
+};
+
+// Output that could not be written is a failure, not a success with nothing to show.
+int FinishOutput(int exitCode) {
+  if (std::fflush(stdout) == 0 && !std::ferror(stdout)) return exitCode;
+  const int error = errno;
+  qf40::cli::PrintError(QStringLiteral("cannot write the output: %1")
+                            .arg(QString::fromLocal8Bit(std::strerror(error))));
+  return exitCode == qf40::cli::kExitOk ? qf40::cli::kExitFailed : exitCode;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  using namespace qf40::cli;
+  if (argc < 2) return UsageError(QStringLiteral("no command given"), kUsage);
+  const char* command = argv[1];
+  if (std::strcmp(command, "-h") == 0 || std::strcmp(command, "--help") == 0 ||
+      std::strcmp(command, "help") == 0) {
+    PrintOut(QString::fromUtf8(kHelp));
+    return kExitOk;
+  }
+  for (const Command& known : kCommands) {
+    if (std::strcmp(command, known.name) == 0) {
+      return FinishOutput(known.run(MakeCommandLine(argc, argv)));
+    }
+  }
+  return UsageError(QStringLiteral("unknown command '%1'").arg(QString::fromLocal8Bit(command)),
+                    kUsage);
+}
