@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 
 #include "model/header_templates.h"
@@ -35,13 +36,39 @@ std::string FolderOf(const std::string& path) {
   return slash == 0 ? "/" : path.substr(0, slash);
 }
 
-// New files get the permissions an ordinary create would give; a replaced file keeps its own.
-mode_t ModeForTarget(const std::string& path) {
+// A symlink chosen as the project stands for the file it points to.
+std::string ResolveTarget(const std::string& path) {
+  struct stat link {};
+  if (::lstat(path.c_str(), &link) != 0 || !S_ISLNK(link.st_mode)) return path;
+  char* resolved = ::realpath(path.c_str(), nullptr);
+  if (resolved == nullptr) return path;
+  std::string target(resolved);
+  std::free(resolved);
+  return target;
+}
+
+// A temporary file beside the target: created with 0666 so the umask applies as for any new
+// file; a replaced file keeps its own permissions.
+int CreateTemporary(const std::string& target, std::string& tempPath) {
   struct stat existing {};
-  if (::stat(path.c_str(), &existing) == 0) return existing.st_mode & 07777;
-  const mode_t mask = ::umask(0);
-  ::umask(mask);
-  return 0666 & ~mask;
+  const bool replacing = ::stat(target.c_str(), &existing) == 0;
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    tempPath = FolderOf(target) + "/.qf40-save-" + std::to_string(::getpid()) + "-" +
+               std::to_string(attempt);
+    const int fd = ::open(tempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0 && errno == EEXIST) continue;
+    if (fd >= 0 && replacing) ::fchmod(fd, existing.st_mode & 07777);
+    return fd;
+  }
+  errno = EEXIST;
+  return -1;
+}
+
+void SyncFolder(const std::string& folder) {
+  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  ::fsync(fd);
+  ::close(fd);
 }
 
 bool WriteAll(int fd, const std::uint8_t* data, std::size_t size) {
@@ -57,15 +84,17 @@ bool WriteAll(int fd, const std::uint8_t* data, std::size_t size) {
   return true;
 }
 
-std::size_t ReadUpTo(int fd, std::uint8_t* data, std::size_t size) {
-  std::size_t total = 0;
+// Reads until `size` bytes or the end; false with errno set when a read fails.
+bool ReadUpTo(int fd, std::uint8_t* data, std::size_t size, std::size_t& total) {
+  total = 0;
   while (total < size) {
     const ssize_t got = ::read(fd, data + total, size - total);
     if (got < 0 && errno == EINTR) continue;
-    if (got <= 0) break;
+    if (got < 0) return false;
+    if (got == 0) break;
     total += static_cast<std::size_t>(got);
   }
-  return total;
+  return true;
 }
 
 }  // namespace
@@ -86,23 +115,25 @@ std::array<std::uint8_t, kProjectFileSize> EncodeProjectFile(const ProjectFile& 
 
 std::optional<std::string> SaveProjectFile(const std::string& path, const ProjectFile& project) {
   const auto image = EncodeProjectFile(project);
-  const mode_t mode = ModeForTarget(path);
-  std::string temp = FolderOf(path) + "/.qf40-save-XXXXXX";
-  const int fd = ::mkstemp(temp.data());
-  if (fd < 0) return SystemError("cannot create a file in " + FolderOf(path));
+  const std::string target = ResolveTarget(path);
+  std::string temp;
+  const int fd = CreateTemporary(target, temp);
+  if (fd < 0) return SystemError("cannot create a file in " + FolderOf(target));
 
   std::optional<std::string> failure;
-  if (!WriteAll(fd, image.data(), image.size())) {
-    failure = SystemError("cannot write");
-  } else if (::fchmod(fd, mode) != 0 || ::fsync(fd) != 0) {
+  if (!WriteAll(fd, image.data(), image.size()) || ::fsync(fd) != 0) {
     failure = SystemError("cannot write");
   }
   if (::close(fd) != 0 && !failure) failure = SystemError("cannot write");
-  if (!failure && ::rename(temp.c_str(), path.c_str()) != 0) {
-    failure = SystemError("cannot replace " + path);
+  if (!failure && ::rename(temp.c_str(), target.c_str()) != 0) {
+    failure = SystemError("cannot replace " + target);
   }
-  if (failure) ::unlink(temp.c_str());
-  return failure;
+  if (failure) {
+    ::unlink(temp.c_str());
+    return failure;
+  }
+  SyncFolder(FolderOf(target));
+  return std::nullopt;
 }
 
 LoadedProject DecodeProjectFile(const std::uint8_t* data, std::size_t size) {
@@ -144,19 +175,26 @@ LoadedProject LoadProjectFile(const std::string& path) {
     std::ranges::fill(loaded.table.bytes(), 0xFF);
     return loaded;
   };
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  // Non-blocking so that a named pipe without a writer cannot hang the open.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) return refuseUnopened(std::strerror(errno));
   struct stat info {};
-  if (::fstat(fd, &info) == 0 && S_ISDIR(info.st_mode)) {
+  if (::fstat(fd, &info) != 0) {
+    const int error = errno;
     ::close(fd);
-    return refuseUnopened("is a directory");
+    return refuseUnopened(std::strerror(error));
   }
+  if (!S_ISREG(info.st_mode)) {
+    ::close(fd);
+    return refuseUnopened(S_ISDIR(info.st_mode) ? "is a directory" : "is not a regular file");
+  }
+  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
   std::array<std::uint8_t, kProjectFileSize> image{};
-  errno = 0;
-  const std::size_t size = ReadUpTo(fd, image.data(), image.size());
+  std::size_t size = 0;
+  const bool readOk = ReadUpTo(fd, image.data(), image.size(), size);
   const int readError = errno;
   ::close(fd);
-  if (size == 0 && readError != 0) return refuseUnopened(std::strerror(readError));
+  if (!readOk) return refuseUnopened(std::string("read error: ") + std::strerror(readError));
   return DecodeProjectFile(image.data(), size);
 }
 

@@ -148,6 +148,10 @@ TEST_F(ProjectFileTest, UnopenableFilesSayWhy) {
   const LoadedProject folder = LoadProjectFile(dir_.string());
   EXPECT_EQ(folder.verdict, LoadVerdict::CannotOpen);
   EXPECT_EQ(folder.reason, "is a directory");
+  ASSERT_EQ(::mkfifo(Path("pipe").c_str(), 0600), 0);
+  const LoadedProject pipe = LoadProjectFile(Path("pipe"));  // must not wait for a writer
+  EXPECT_EQ(pipe.verdict, LoadVerdict::CannotOpen);
+  EXPECT_EQ(pipe.reason, "is not a regular file");
   EXPECT_NE(DescribeVerdict(LoadProjectFile(Write("s", Bytes(10)))).find("shorter"),
             std::string::npos);
   EXPECT_NE(DescribeVerdict(DecodeProjectFile(Bytes(13732).data(), 13732)).find("signature"),
@@ -180,6 +184,14 @@ TEST_F(ProjectFileTest, FailedSaveLeavesTheOldFileUntouched) {
   fs::create_directory(Path("adir"));
   EXPECT_TRUE(SaveProjectFile(Path("adir"), NewProject(0)).has_value()) << "a folder is no file";
   EXPECT_TRUE(fs::is_directory(Path("adir")));
+}
+
+TEST_F(ProjectFileTest, SavingThroughASymlinkWritesTheFileItPointsTo) {
+  const std::string real = Write("real.qfe", Bytes{1});
+  fs::create_symlink(real, Path("link.qfe"));
+  ASSERT_EQ(SaveProjectFile(Path("link.qfe"), NewProject(0)), std::nullopt);
+  EXPECT_TRUE(fs::is_symlink(Path("link.qfe")));
+  EXPECT_EQ(fs::file_size(real), 13732u);
 }
 
 TEST_F(ProjectFileTest, ReplacedFileKeepsItsPermissions) {
