@@ -28,8 +28,11 @@ struct PortMessage {
   std::string text;     // "Can't open /dev/ttyS0!", "無法開啟 COM 連接埠", "<CE-5>", ...
   std::string caption;  // "錯誤", or empty for the platform's default caption
   Icon icon = Icon::Information;
-  std::string detail;   // the reason of a failed open, shown as informative text
+  std::string detail;  // the reason of a failed open, shown as informative text
 };
+// Called on the thread that raised the message (the receive thread for a lost device): it must
+// return promptly (queue the box, never wait for it) and must not call back into the port.
+// Without a sink, messages go to stderr.
 using MessageSink = std::function<void(const PortMessage&)>;
 
 // Device for COM n: $QF40_COM<n> when set, else /dev/ttyS<n-1>.
@@ -51,6 +54,12 @@ class SerialPort {
   void ClosePort();
   bool IsOpen() const;
   OpenFailure LastOpenFailure() const;
+
+  // True once the open device went away (unplugged adapter, hung-up line); the user has been told
+  // once. Sends then fail quietly until the port is closed and opened again.
+  bool DeviceLost() const;
+  // True while the receive thread is reading the open device.
+  bool Receiving() const;
 
   bool SendBytes(const std::uint8_t* data, std::uint32_t count);
   void DrainOutput();

@@ -1,0 +1,152 @@
+#include "serial/serial_port.h"
+
+#include <utility>
+
+#include "serial/comm_device.h"
+#include "serial/diagnostics.h"
+#include "serial/serial_port_impl.h"
+
+namespace qf40::serial {
+
+void SerialPort::Impl::OpenPort(const LineSettings& requested, Outbox& out) {
+  // Callers close first; a port still open here would otherwise leak its device and thread.
+  if (open.load()) CommClose();
+
+  deviceLost.store(false);
+  lastFailure.store(OpenFailure::None);
+  failureReason.clear();
+  portNumber = static_cast<std::uint8_t>(currentPortNumber.load());
+  settings = requested;
+  baudRate.store(requested.baudRate);
+
+  if (!buffer.ObtainCleared()) {
+    lastFailure.store(OpenFailure::Other);
+    failureReason = "out of memory";
+    out.push_back(MemoryErrorMessage());
+    return;
+  }
+  if (!CommOpen(out)) out.push_back(CannotOpenComPortMessage(failureReason));
+}
+
+bool SerialPort::Impl::MarkDeviceLost(int error) {
+  if (deviceLost.exchange(true)) return false;
+  DebugLine("%s: device lost (errno %d)", CurrentDevicePath().c_str(), error);
+  return true;
+}
+
+void SerialPort::Impl::SetDevicePath(const std::string& path) {
+  std::lock_guard lock(pathMutex);
+  devicePath = path;
+}
+
+std::string SerialPort::Impl::CurrentDevicePath() const {
+  std::lock_guard lock(pathMutex);
+  return devicePath;
+}
+
+SerialPort::SerialPort(MessageSink sink) : impl_(std::make_unique<Impl>()) {
+  DebugEnabled();
+  impl_->messages.SetSink(std::move(sink));
+}
+
+SerialPort::~SerialPort() {
+  ClosePort();
+}
+
+void SerialPort::SetCurrentPortNumber(int portNumber) {
+  if (portNumber < 1 || portNumber > 8) {
+    DebugLine("port number %d ignored: ports are 1 to 8", portNumber);
+    return;
+  }
+  impl_->currentPortNumber.store(portNumber);
+}
+
+int SerialPort::CurrentPortNumber() const {
+  return impl_->currentPortNumber.load();
+}
+
+void SerialPort::OpenPort(std::uint32_t baudRate, std::uint8_t dataBits, std::uint8_t parity,
+                          std::uint8_t stopBits) {
+  Impl::Outbox out;
+  {
+    std::lock_guard lock(impl_->deviceMutex);
+    impl_->OpenPort({baudRate, dataBits, parity, stopBits}, out);
+  }
+  for (const PortMessage& message : out) impl_->messages.Emit(message);
+}
+
+void SerialPort::ClosePort() {
+  std::lock_guard lock(impl_->deviceMutex);
+  if (impl_->fd < 0) return;
+  impl_->CommClose();
+}
+
+bool SerialPort::IsOpen() const {
+  return impl_->open.load();
+}
+
+OpenFailure SerialPort::LastOpenFailure() const {
+  return impl_->lastFailure.load();
+}
+
+bool SerialPort::DeviceLost() const {
+  return impl_->deviceLost.load();
+}
+
+bool SerialPort::Receiving() const {
+  return impl_->receiving.load();
+}
+
+bool SerialPort::SendBytes(const std::uint8_t* data, std::uint32_t count) {
+  if (data == nullptr && count > 0) return false;
+  Impl::Outbox out;
+  bool sent = false;
+  {
+    std::lock_guard lock(impl_->deviceMutex);
+    // A lost device has been reported once; the sends that follow fail quietly.
+    if (impl_->fd < 0 || impl_->deviceLost.load()) return false;
+    sent = impl_->CommWrite(data, count, out);
+  }
+  for (const PortMessage& message : out) impl_->messages.Emit(message);
+  return sent;
+}
+
+void SerialPort::DrainOutput() {
+  std::lock_guard lock(impl_->deviceMutex);
+  if (impl_->fd < 0 || impl_->deviceLost.load()) return;
+  DrainDevice(impl_->fd);
+}
+
+void SerialPort::ResetReceived() {
+  impl_->buffer.ResetCount();
+}
+
+std::int32_t SerialPort::ReceivedCount() const {
+  return impl_->buffer.Count();
+}
+
+bool SerialPort::WaitReceived(std::int32_t count, std::chrono::milliseconds timeout) {
+  return impl_->buffer.WaitForCount(count, timeout);
+}
+
+void SerialPort::ReadBuffer(std::size_t offset, std::uint8_t* dest, std::size_t size) const {
+  impl_->buffer.Read(offset, dest, size);
+}
+
+std::array<std::uint8_t, kReceiveBufferSize> SerialPort::ReceiveBuffer() const {
+  return impl_->buffer.Snapshot();
+}
+
+std::uint32_t SerialPort::BaudRate() const {
+  return impl_->baudRate.load();
+}
+
+std::string SerialPort::DevicePath() const {
+  return impl_->CurrentDevicePath();
+}
+
+void SerialPort::SetMessageSink(MessageSink sink) {
+  impl_->messages.SetSink(std::move(sink));
+}
+
+}  // namespace qf40::serial
