@@ -67,6 +67,10 @@ struct NoiseCase {
   Bytes noise;
 };
 
+void PrintTo(const NoiseCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
 class NoiseBeforeFrame : public testing::TestWithParam<NoiseCase> {};
 
 TEST_P(NoiseBeforeFrame, IsSkippedAndTheFrameAfterItFound) {

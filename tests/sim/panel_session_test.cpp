@@ -82,6 +82,10 @@ struct Script {
   std::vector<std::string> reactions;
 };
 
+void PrintTo(const Script& s, std::ostream* os) {
+  *os << s.name;
+}
+
 std::string Outcome(const Reaction& reaction) {
   switch (reaction.kind) {
     case Reaction::Kind::Silence:

@@ -41,7 +41,12 @@ class PanelSimTest : public testing::Test {
     ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
     scratch_ = pattern;
   }
+  // Every run must end in order; a sanitizer report in the simulator changes its exit status.
   void TearDown() override {
+    if (sim_) {
+      sim_->Signal(SIGTERM);
+      EXPECT_EQ(sim_->WaitForExit(), 0) << sim_->ErrorOutput();
+    }
     sim_.reset();
     fs::remove_all(scratch_);
   }
@@ -64,6 +69,10 @@ struct HandshakeCase {
   std::size_t length;
   bool rightIdentity;
 };
+
+void PrintTo(const HandshakeCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class HandshakeAnswer : public PanelSimTest, public testing::WithParamInterface<HandshakeCase> {};
 
@@ -96,6 +105,10 @@ struct DelayCase {
   std::chrono::milliseconds noEarlierThan;
 };
 
+void PrintTo(const DelayCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
 class SlotAnswerDelay : public PanelSimTest, public testing::WithParamInterface<DelayCase> {};
 
 // The editor ignores what arrives within 30 ms of a slot frame; the answer must come later.
@@ -127,6 +140,10 @@ struct UploadCase {
   std::vector<std::string> args;
   std::vector<Step> steps;
 };
+
+void PrintTo(const UploadCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 std::vector<Step> WholeUpload() {
   std::vector<Step> steps = {{"H", "header"}};
@@ -258,6 +275,10 @@ struct StopCase {
   int signal;  // 0: close the standard input instead
 };
 
+void PrintTo(const StopCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
 class Stop : public PanelSimTest, public testing::WithParamInterface<StopCase> {};
 
 TEST_P(Stop, EndsCleanlyAndRemovesTheLink) {
@@ -285,6 +306,16 @@ INSTANTIATE_TEST_SUITE_P(Ways, Stop,
                          [](const testing::TestParamInfo<StopCase>& info) {
                            return info.param.name;
                          });
+
+// Only the end of the input stops the simulator; what is written to it is left unread.
+TEST_F(PanelSimTest, BytesOnTheInputNeitherStopNorDisturbIt) {
+  PanelClient client(Start({}));
+  ASSERT_TRUE(client.IsOpen());
+  sim_->WriteInput("quit\n");
+  client.Send(EmptySlotFrame(0));
+  EXPECT_EQ(client.Receive(2), Text("OK"));
+  EXPECT_FALSE(sim_->WaitForExit(200ms).has_value());
+}
 
 TEST_F(PanelSimTest, LinkReplacesAStaleSymbolicLink) {
   const fs::path link = scratch_ / "panel";

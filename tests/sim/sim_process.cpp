@@ -99,6 +99,12 @@ void SimProcess::Signal(int signal) const {
   if (pid_ > 0 && !exitStatus_) ::kill(pid_, signal);
 }
 
+void SimProcess::WriteInput(const std::string& text) {
+  if (::write(inputFd_, text.data(), text.size()) != static_cast<ssize_t>(text.size())) {
+    throw std::runtime_error("writing to the simulator's input failed");
+  }
+}
+
 void SimProcess::CloseInput() {
   if (inputFd_ >= 0) ::close(inputFd_);
   inputFd_ = -1;

@@ -27,6 +27,7 @@ class SimProcess {
   std::string FirstLine(std::chrono::milliseconds timeout = 10s);
 
   void Signal(int signal) const;
+  void WriteInput(const std::string& text);
   void CloseInput();
 
   // Exit status after a normal exit, -signal after death by a signal, nullopt on time-out.

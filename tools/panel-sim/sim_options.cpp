@@ -173,11 +173,12 @@ the previous one byte for byte after an "NG" is another attempt at the same slot
   --hangup-at K        close the terminal when the K-th slot frame arrives, then exit
 
 The simulator serves until SIGTERM, SIGINT or SIGHUP. When its standard input is a pipe or a
-socket it also ends when that input ends, so a parent that closes the pipe or dies ends it;
-a terminal, /dev/null or a file as standard input is not watched.
+socket it also ends when the other end of that input closes, so a parent that closes the
+pipe or dies ends it; it never reads that input. A terminal, /dev/null or a file as standard
+input is not watched.
 
 Exit status: 0 after an orderly end (signal, end of input, --hangup-at), 1 when the terminal,
-link or record file cannot be set up, 2 for a wrong command line.
+link or record file cannot be set up or the terminal fails, 2 for a wrong command line.
 )";
   return text;
 }

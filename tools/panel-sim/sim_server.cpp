@@ -91,14 +91,16 @@ class Simulator {
     std::array<pollfd, 3> fds{};
     fds[0] = {stop_.Descriptor(), POLLIN, 0};
     fds[1] = {terminal_.Master(), static_cast<short>(POLLIN | (unsent_.empty() ? 0 : POLLOUT)), 0};
-    fds[2] = {watchInput_ ? STDIN_FILENO : -1, POLLIN, 0};
+    // No events asked: a pipe reports its writer's end as POLLHUP anyway, and bytes someone
+    // writes to it stay unread for whoever shares that input.
+    fds[2] = {watchInput_ ? STDIN_FILENO : -1, 0, 0};
     const int ready = ::poll(fds.data(), fds.size(), PollTimeout());
     if (ready < 0) {
       if (errno == EINTR) return;
       return Fail("poll failed: " + Reason());
     }
     if (fds[0].revents != 0) return Finish(End::Stopped);
-    if (fds[2].revents != 0) HandleInput();
+    if (fds[2].revents != 0) Finish(End::InputEnded);
     if (fds[1].revents & POLLIN) {
       ReadTerminal();
     } else if (fds[1].revents & (POLLHUP | POLLERR)) {
@@ -119,12 +121,6 @@ class Simulator {
     if (!wake) return -1;
     const auto left = std::chrono::ceil<std::chrono::milliseconds>(*wake - Clock::now());
     return static_cast<int>(std::max<std::chrono::milliseconds::rep>(left.count(), 0));
-  }
-
-  void HandleInput() {
-    std::array<char, 256> discard{};
-    const ssize_t got = ::read(STDIN_FILENO, discard.data(), discard.size());
-    if (got == 0 || (got < 0 && errno != EINTR && errno != EAGAIN)) Finish(End::InputEnded);
   }
 
   void ReadTerminal() {
