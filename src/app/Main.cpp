@@ -8,6 +8,7 @@
 #include <QLayout>
 #include <QLineEdit>
 #include <QMetaObject>
+#include <QSignalBlocker>
 
 #include "app/Dialogs.h"
 #include "app/FieldText.h"
@@ -90,6 +91,7 @@ void TForm1::FormCreate() {
   SetRunTimeCaptions();
 
   auto* parity = comboBoxes_[5];
+  const QSignalBlocker quiet(parity);  // filling the list is not a user's choice
   parity->clear();
   for (const char* item : qf40::kParityItems) parity->addItem(app::FromUtf8(item));
   parity->setPlaceholderText(app::FromUtf8(qf40::kParityItems[0]));

@@ -1,0 +1,175 @@
+// One editor window per test: a fresh pseudo-terminal as COM1, scripted dialogs, and helpers
+// that press real keys and mouse buttons on the named controls.
+#pragma once
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QTest>
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "app/Main.h"
+#include "app/ScriptedDialogs.h"
+#include "serial/serial_port.h"
+
+namespace test {
+
+// The master side of a pseudo-terminal; the slave path stands in for a serial device.
+class PseudoTerminal {
+ public:
+  PseudoTerminal() {
+    master_ = ::posix_openpt(O_RDWR | O_NOCTTY);
+    if (master_ >= 0 && ::grantpt(master_) == 0 && ::unlockpt(master_) == 0) {
+      slave_ = ::ptsname(master_);
+    }
+  }
+  ~PseudoTerminal() {
+    if (master_ >= 0) ::close(master_);
+  }
+  PseudoTerminal(const PseudoTerminal&) = delete;
+  PseudoTerminal& operator=(const PseudoTerminal&) = delete;
+  const std::string& SlavePath() const { return slave_; }
+
+ private:
+  int master_ = -1;
+  std::string slave_;
+};
+
+using Record = std::array<std::uint8_t, 214>;
+
+// Control names of the key-name cells and data cells, as the window's record table gives them.
+inline QString NameCellName(int slot) {
+  const int number = slot < 32 ? slot + 1 : (slot == 32 ? 97 : slot + 86);
+  return QStringLiteral("Edit%1").arg(number);
+}
+
+inline QString DataCellName(int cell) {
+  int number = 0;
+  if (cell <= 63) {
+    number = 33 + cell;
+  } else if (cell == 64) {
+    number = 99;
+  } else if (cell == 65) {
+    number = 100;
+  } else if (cell <= 81) {
+    number = cell + 36;
+  } else if (cell == 82) {
+    number = 101;
+  } else {
+    number = cell + 67;
+  }
+  return QStringLiteral("Edit%1").arg(number);
+}
+
+class EditorTest : public ::testing::Test {
+ protected:
+  static constexpr std::array<const char*, 14> kNewItem = {
+      "N1x21", "N1x31", "N2x31", "N2x41", "N3x31", "N3x41", "N1x13",
+      "N1x23", "N1x33", "N2x23", "N2x33", "N2x43", "N3x33", "N3x43"};
+  static constexpr std::array<const char*, 14> kConvertItem = {
+      "N1x22", "N1x32", "N2x32", "N2x42", "N3x32", "N3x42", "N1x14",
+      "N1x24", "N1x34", "N2x24", "N2x34", "N2x44", "N3x34", "N3x44"};
+
+  void SetUp() override {
+    ASSERT_FALSE(pty_.SlavePath().empty()) << "no pseudo-terminal";
+    ::setenv("QF40_COM1", pty_.SlavePath().c_str(), 1);
+    port_ = std::make_unique<qf40::serial::SerialPort>();
+    form_ = std::make_unique<TForm1>(*port_, dialogs);
+    form_->show();
+    form_->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form_.get()));
+    QCoreApplication::processEvents();
+  }
+
+  void TearDown() override {
+    for (QMenu* menu : form_->findChildren<QMenu*>()) menu->hide();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(dialogs.ScriptUsed()) << "scripted answers left unused";
+    form_.reset();
+    port_.reset();
+  }
+
+  TForm1& form() { return *form_; }
+
+  template <typename T>
+  T* Control(const QString& name) {
+    T* control = form_->findChild<T*>(name);
+    EXPECT_NE(control, nullptr) << "no control " << name.toStdString();
+    return control;
+  }
+  QLineEdit* NameCell(int slot) { return Control<QLineEdit>(NameCellName(slot)); }
+  QLineEdit* DataCell(int cell) { return Control<QLineEdit>(DataCellName(cell)); }
+  QLineEdit* Edit(int number) { return Control<QLineEdit>(QStringLiteral("Edit%1").arg(number)); }
+  QComboBox* List(int number) {
+    return Control<QComboBox>(QStringLiteral("ComboBox%1").arg(number));
+  }
+  QCheckBox* Box(int number) {
+    return Control<QCheckBox>(QStringLiteral("CheckBox%1").arg(number));
+  }
+  QPushButton* Button(int number) {
+    return Control<QPushButton>(QStringLiteral("Button%1").arg(number));
+  }
+  QAction* Item(const char* name) { return Control<QAction>(QString::fromLatin1(name)); }
+  QWidget* Focused() { return QApplication::focusWidget(); }
+
+  void Trigger(const char* item) { Item(item)->trigger(); }
+  void NewProject(int layout) { Trigger(kNewItem[layout]); }
+  void Convert(int layout) { Trigger(kConvertItem[layout]); }
+
+  void ClickName(int slot, Qt::MouseButton button = Qt::LeftButton) {
+    QTest::mouseClick(NameCell(slot), button);
+  }
+  void ClickCell(int cell) { QTest::mouseClick(DataCell(cell), Qt::LeftButton); }
+  // Types into whatever has the input focus, as a user at the keyboard does.
+  void Type(const QString& text) { QTest::keyClicks(Focused(), text); }
+  void Press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    QTest::keyClick(Focused(), key, modifiers);
+  }
+  void Store() { QTest::mouseClick(Button(1), Qt::LeftButton); }
+  void ClearButton() { QTest::mouseClick(Button(2), Qt::LeftButton); }
+
+  // The key pop-up menu after a right press, and choosing one of its items with the mouse.
+  QMenu* KeyPopup() { return Control<QMenu>(QStringLiteral("PopupMenu1")); }
+  void ChooseFromPopup(const char* item) {
+    QMenu* popup = KeyPopup();
+    ASSERT_TRUE(popup->isVisible()) << "the key pop-up is not open";
+    QAction* action = Item(item);
+    ASSERT_TRUE(action->isEnabled()) << item << " is disabled";
+    QTest::mouseClick(popup, Qt::LeftButton, {}, popup->actionGeometry(action).center());
+    QCoreApplication::processEvents();
+  }
+  void RightClickAndChoose(int slot, const char* item) {
+    ClickName(slot, Qt::RightButton);
+    ChooseFromPopup(item);
+  }
+
+  Record RecordOf(int slot) {
+    Record record{};
+    const auto view = form_->KeyTable().record(slot);
+    std::copy(view.begin(), view.end(), record.begin());
+    return record;
+  }
+  std::uint8_t Byte(int slot, std::size_t offset) { return form_->KeyTable().at(slot, offset); }
+
+  ScriptedDialogs dialogs;
+
+ private:
+  PseudoTerminal pty_;
+  std::unique_ptr<qf40::serial::SerialPort> port_;
+  std::unique_ptr<TForm1> form_;
+};
+
+}  // namespace test

@@ -1,0 +1,106 @@
+// A Dialogs seam that answers from a script and records every call; a call the script did not
+// expect fails the running test instead of blocking on a modal box.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <QString>
+#include <deque>
+#include <optional>
+#include <vector>
+
+#include "app/Dialogs.h"
+
+class ScriptedDialogs final : public Dialogs {
+ public:
+  enum class Kind { Message, Question, Open, Save };
+
+  struct Call {
+    Kind kind;
+    QString title;
+    QString text;
+    Icon icon = Icon::None;
+    QString detail;
+    QString initial;  // the file name a file dialog was preset with
+  };
+
+  // Script: the next calls, in order.
+  void ExpectMessage() { script_.push_back({Kind::Message, false, std::nullopt}); }
+  void AnswerQuestion(bool yes) { script_.push_back({Kind::Question, yes, std::nullopt}); }
+  void ChooseOpen(std::optional<QString> path) {
+    script_.push_back({Kind::Open, false, std::move(path)});
+  }
+  void ChooseSave(std::optional<QString> path) {
+    script_.push_back({Kind::Save, false, std::move(path)});
+  }
+
+  const std::vector<Call>& calls() const { return calls_; }
+  bool ScriptUsed() const { return script_.empty(); }
+  void Reset() {
+    calls_.clear();
+    script_.clear();
+  }
+
+  void Message(QWidget*, const QString& title, const QString& text, Icon icon,
+               const QString& detail = {}) override {
+    calls_.push_back({Kind::Message, title, text, icon, detail, {}});
+    Next(Kind::Message);
+  }
+
+  bool Question(QWidget*, const QString& title, const QString& text) override {
+    calls_.push_back({Kind::Question, title, text, Icon::None, {}, {}});
+    return Next(Kind::Question).yes;
+  }
+
+  std::optional<QString> OpenFileName(QWidget*, const QString& initial) override {
+    calls_.push_back({Kind::Open, {}, {}, Icon::None, {}, initial});
+    return Next(Kind::Open).path;
+  }
+
+  std::optional<QString> SaveFileName(QWidget*, const QString& initial) override {
+    calls_.push_back({Kind::Save, {}, {}, Icon::None, {}, initial});
+    return Next(Kind::Save).path;
+  }
+
+ private:
+  struct Answer {
+    Kind kind;
+    bool yes;
+    std::optional<QString> path;
+  };
+
+  static const char* Name(Kind kind) {
+    switch (kind) {
+      case Kind::Message:
+        return "message box";
+      case Kind::Question:
+        return "question";
+      case Kind::Open:
+        return "open dialog";
+      case Kind::Save:
+        return "save dialog";
+    }
+    return "?";
+  }
+
+  Answer Next(Kind kind) {
+    const Call& call = calls_.back();
+    if (script_.empty()) {
+      ADD_FAILURE() << "unexpected " << Name(kind) << ": title \"" << call.title.toStdString()
+                    << "\", text \"" << call.text.toStdString() << "\"";
+      return {kind, false, std::nullopt};
+    }
+    Answer answer = script_.front();
+    script_.pop_front();
+    if (answer.kind != kind) {
+      ADD_FAILURE() << "expected a " << Name(answer.kind) << " but got a " << Name(kind)
+                    << ": title \"" << call.title.toStdString() << "\", text \""
+                    << call.text.toStdString() << "\"";
+      return {kind, false, std::nullopt};
+    }
+    return answer;
+  }
+
+  std::vector<Call> calls_;
+  std::deque<Answer> script_;
+};
