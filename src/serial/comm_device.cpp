@@ -60,6 +60,13 @@ DeviceOpenResult OpenExclusive(const std::string& path) {
   return {fd, OpenFailure::None, 0};
 }
 
+void ReleaseDevice(int& fd) {
+  if (fd < 0) return;
+  ::ioctl(fd, TIOCNXCL);
+  ::close(fd);
+  fd = -1;
+}
+
 void RaiseDtrRts(int fd) {
   int lines = TIOCM_DTR | TIOCM_RTS;
   ::ioctl(fd, TIOCMBIS, &lines);

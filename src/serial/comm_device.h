@@ -24,6 +24,10 @@ bool IsDisconnectError(int error);
 // for this process alone: flock (which also holds against root) plus TIOCEXCL.
 DeviceOpenResult OpenExclusive(const std::string& path);
 
+// Gives up the exclusive hold and closes. A pseudo-terminal keeps its exclusive flag for as long
+// as its other end is open, so without this an ordinary user could not open it again.
+void ReleaseDevice(int& fd);
+
 // DTR and RTS up; a pseudo-terminal has no modem lines, and its refusal is no error.
 void RaiseDtrRts(int fd);
 void DropDtr(int fd);

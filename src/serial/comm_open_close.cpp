@@ -60,7 +60,7 @@ bool SerialPort::Impl::CommOpen(Outbox& out) {
   std::string why;
   if (!CommSetLine(fd, settings, why)) {
     running.store(false);
-    CloseQuietly(fd);
+    ReleaseDevice(fd);
     lastFailure.store(OpenFailure::LineSettings);
     failureReason = OpenFailureReason(OpenFailure::LineSettings) + ": " + why;
     DebugLine("%s: %s", path.c_str(), failureReason.c_str());
@@ -85,7 +85,7 @@ bool SerialPort::Impl::CommOpen(Outbox& out) {
     running.store(false);
     receiving.store(false);
     CloseQuietly(wakeFd);
-    CloseQuietly(fd);
+    ReleaseDevice(fd);
     lastFailure.store(OpenFailure::Thread);
     failureReason = OpenFailureReason(OpenFailure::Thread) + ": " + threadError;
     DebugLine("%s: %s", path.c_str(), failureReason.c_str());
@@ -118,7 +118,7 @@ void SerialPort::Impl::CommClose() {
     // Discarding the output also keeps close() from waiting for bytes that cannot leave.
     PurgeDevice(fd);
   }
-  CloseQuietly(fd);
+  ReleaseDevice(fd);
   CloseQuietly(wakeFd);
   open.store(false);
   DebugLine("%s closed", CurrentDevicePath().c_str());

@@ -28,7 +28,6 @@ int PollTimeout(std::optional<Clock::time_point> deadline) {
 struct WriteOutcome {
   std::size_t written = 0;
   int error = 0;
-  bool timedOut = false;
 };
 
 // Non-blocking writes, sleeping in poll() while the device has no room, until all is queued,
@@ -49,10 +48,7 @@ WriteOutcome WriteAll(int fd, const std::uint8_t* data, std::size_t count,
     }
     pollfd room{fd, POLLOUT, 0};
     const int ready = ::poll(&room, 1, PollTimeout(deadline));
-    if (ready == 0) {
-      outcome.timedOut = true;
-      return outcome;
-    }
+    if (ready == 0) return outcome;  // deadline passed
     if (ready < 0 && errno != EINTR) {
       outcome.error = errno;
       return outcome;

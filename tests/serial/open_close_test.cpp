@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <future>
+#include <optional>
 
 #include "serial/line_control.h"
 #include "serial/port_fixture.h"
@@ -167,28 +169,51 @@ TEST_F(OpenPort, ADeviceLockedByAnotherProgramIsInUse) {
   EXPECT_TRUE(port.IsOpen()) << "opens once the other program let go";
 }
 
-// Root opens anything, so the refused open runs in a child that gave up root.
-TEST_F(OpenPort, PermissionDeniedIsToldApart) {
-  ASSERT_EQ(::chmod(pty.SlavePath().c_str(), 0600), 0);
+// Root opens anything: these checks run in a child process that gave up root. Empty when root
+// could not be given up.
+std::optional<bool> AsOrdinaryUser(const std::function<bool()>& check) {
   const pid_t child = ::fork();
-  ASSERT_GE(child, 0);
+  if (child < 0) return false;
   if (child == 0) {
     if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) ::_exit(77);
+    ::_exit(check() ? 0 : 1);
+  }
+  int status = 0;
+  if (::waitpid(child, &status, 0) != child || !WIFEXITED(status)) return false;
+  if (WEXITSTATUS(status) == 77) return std::nullopt;
+  return WEXITSTATUS(status) == 0;
+}
+
+TEST_F(OpenPort, PermissionDeniedIsToldApart) {
+  ASSERT_EQ(::chmod(pty.SlavePath().c_str(), 0600), 0);
+  const std::optional<bool> toldApart = AsOrdinaryUser([] {
     MessageLog childLog;
     SerialPort denied(childLog.Sink());
     denied.OpenPort(19200, 8, 0, 0);
     const auto messages = childLog.Messages();
     const std::string reason = "permission denied — the user needs to be in the dialout group";
-    const bool ok = denied.LastOpenFailure() == OpenFailure::PermissionDenied &&
-                    messages.size() == 2 && messages[0].detail == reason &&
-                    messages[1].detail == reason && !denied.IsOpen();
-    ::_exit(ok ? 0 : 1);
-  }
-  int status = 0;
-  ASSERT_EQ(::waitpid(child, &status, 0), child);
-  ASSERT_TRUE(WIFEXITED(status));
-  if (WEXITSTATUS(status) == 77) GTEST_SKIP() << "cannot drop root here";
-  EXPECT_EQ(WEXITSTATUS(status), 0) << "the open as an ordinary user was not told apart";
+    return denied.LastOpenFailure() == OpenFailure::PermissionDenied && messages.size() == 2 &&
+           messages[0].detail == reason && messages[1].detail == reason && !denied.IsOpen();
+  });
+  if (!toldApart) GTEST_SKIP() << "cannot give up root here";
+  EXPECT_TRUE(*toldApart) << "the refused open as an ordinary user was not told apart";
+}
+
+// The exclusive hold must go with the close: a pseudo-terminal would otherwise stay locked
+// against its own user while the other end lives.
+TEST_F(OpenPort, AnOrdinaryUserOpensThePortAgainAfterClosingIt) {
+  ASSERT_EQ(::chmod(pty.SlavePath().c_str(), 0666), 0);
+  const std::optional<bool> reopened = AsOrdinaryUser([] {
+    SerialPort user([](const PortMessage&) {});
+    user.OpenPort(19200, 8, 0, 0);
+    const bool first = user.IsOpen();
+    user.ClosePort();
+    user.OpenPort(19200, 8, 0, kStopOneAndHalf);  // refused after the device was taken
+    user.OpenPort(9600, 8, 0, 0);
+    return first && user.IsOpen();
+  });
+  if (!reopened) GTEST_SKIP() << "cannot give up root here";
+  EXPECT_TRUE(*reopened);
 }
 
 TEST_F(OpenPort, CloseIsFreeWhenClosedTwiceOrAfterAFailedOpen) {
