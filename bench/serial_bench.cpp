@@ -12,6 +12,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -120,6 +122,37 @@ Usage ProcessUsage() {
   return {ms(usage.ru_utime) + ms(usage.ru_stime), usage.ru_nvcsw, usage.ru_nivcsw};
 }
 
+// Time on the CPU and number of times scheduled, summed over every thread but the main one
+// (that is, the port's receive thread), from /proc/self/task/*/schedstat.
+struct ThreadRuns {
+  double cpuMs = 0;
+  long long timesScheduled = 0;
+  bool available = false;
+};
+
+ThreadRuns OtherThreadsRuns() {
+  ThreadRuns runs;
+  const std::string self = std::to_string(getpid());
+  std::error_code error;
+  for (const auto& task : std::filesystem::directory_iterator("/proc/self/task", error)) {
+    if (task.path().filename() == self) continue;
+    std::ifstream stat(task.path() / "schedstat");
+    long long runNs = 0, waitNs = 0, slices = 0;
+    if (!(stat >> runNs >> waitNs >> slices)) continue;
+    runs.cpuMs += static_cast<double>(runNs) / 1e6;
+    runs.timesScheduled += slices;
+    runs.available = true;
+  }
+  return runs;
+}
+
+std::string LoadAverage() {
+  std::ifstream loadavg("/proc/loadavg");
+  std::string one, five, fifteen;
+  loadavg >> one >> five >> fifteen;
+  return one + " " + five + " " + fifteen;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -131,8 +164,9 @@ int main(int argc, char** argv) {
   port.OpenPort(19200, 8, qf40::serial::kParityNone, qf40::serial::kStopOne);
   if (!port.IsOpen()) return 1;
 
-  std::printf("qf40-bench-serial: pseudo-terminal %s, %d samples per row\n",
-              port.DevicePath().c_str(), options.samples);
+  std::printf("qf40-bench-serial: pseudo-terminal %s, %d samples per row, %u cores, load %s\n",
+              port.DevicePath().c_str(), options.samples, std::thread::hardware_concurrency(),
+              LoadAverage().c_str());
   std::printf("Arrival to ReceivedCount (device write until the count covers the message):\n");
   MeasureArrival(port, device, 1, std::min(options.samples, 200), Watch::Poll);  // warm-up
   PrintLatency("1-byte message, polling the count",
@@ -146,9 +180,13 @@ int main(int argc, char** argv) {
 
   std::printf("Idle open port over %d s (whole process, main thread asleep):\n",
               options.idleSeconds);
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));  // let the last sample settle
+  // The /proc reading stays outside the process figure.
+  const ThreadRuns receiveBefore = OtherThreadsRuns();
   const Usage before = ProcessUsage();
   std::this_thread::sleep_for(std::chrono::seconds(options.idleSeconds));
   const Usage after = ProcessUsage();
+  const ThreadRuns receiveAfter = OtherThreadsRuns();
   const double cpuMs = after.cpuMs - before.cpuMs;
   std::printf(
       "  CPU time %.3f ms (%.4f %% of one core), voluntary context switches %ld, "
@@ -156,6 +194,11 @@ int main(int argc, char** argv) {
       cpuMs, cpuMs / (options.idleSeconds * 10.0),
       after.voluntarySwitches - before.voluntarySwitches,
       after.involuntarySwitches - before.involuntarySwitches);
+  if (receiveAfter.available) {
+    std::printf("  receive thread: CPU time %.3f ms, scheduled %lld times\n",
+                receiveAfter.cpuMs - receiveBefore.cpuMs,
+                receiveAfter.timesScheduled - receiveBefore.timesScheduled);
+  }
   port.ClosePort();
   return 0;
 }
