@@ -32,7 +32,7 @@ TEST_F(SharedPort, APollingThreadSurvivesReopensWhileBytesArrive) {
       seen += port.BaudRate() + port.IsOpen();
     }
   });
-  ASSERT_TRUE(Eventually([&] { return rounds.load() > 0; }));
+  EXPECT_TRUE(Eventually([&] { return rounds.load() > 0; }));
   const std::uint32_t rates[] = {19200, 9600, 38400, 1200};
   for (int i = 0; i < 40; ++i) {
     port.OpenPort(rates[i % 4], 8, kParityNone, kStopOne);
