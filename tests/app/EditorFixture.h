@@ -16,6 +16,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QTest>
+#include <QWindow>
 #include <array>
 #include <cstdint>
 #include <memory>
@@ -149,6 +150,11 @@ class EditorTest : public ::testing::Test {
     QAction* action = Item(item);
     ASSERT_TRUE(action->isEnabled()) << item << " is disabled";
     QTest::mouseClick(popup, Qt::LeftButton, {}, popup->actionGeometry(action).center());
+    QCoreApplication::processEvents();
+    ASSERT_FALSE(popup->isVisible());
+    // The offscreen platform leaves the closed menu active; a desktop gives it back.
+    form_->windowHandle()->requestActivate();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form_.get()));
     QCoreApplication::processEvents();
   }
   void RightClickAndChoose(int slot, const char* item) {

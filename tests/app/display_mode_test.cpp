@@ -1,0 +1,126 @@
+// Switching between the hexadecimal and ASCII display modes: always an empty project.
+#include <QFile>
+#include <QFrame>
+#include <QTemporaryDir>
+
+#include "app/PanelData.h"
+
+namespace test {
+namespace {
+
+class DisplayModeTest : public EditorTest {
+ protected:
+  void SetUp() override {
+    EditorTest::SetUp();
+    NewProject(2);
+  }
+  void StoreKey1() {
+    DataCell(0)->setText(QStringLiteral("01"));
+    DataCell(1)->setText(QStringLiteral("41"));
+    Store();
+  }
+  void ExpectEmptyProject() {
+    for (int slot = 0; slot < 64; ++slot) {
+      const Record r = RecordOf(slot);
+      for (std::size_t i = 0; i < r.size(); ++i) {
+        ASSERT_EQ(r[i], i == 5 ? 1 : 0) << "slot " << slot << " byte " << i;
+      }
+    }
+    for (int slot = 0; slot < 64; ++slot) EXPECT_TRUE(NameCell(slot)->text().isEmpty());
+    for (int cell = 0; cell < 100; ++cell) EXPECT_TRUE(DataCell(cell)->text().isEmpty());
+    EXPECT_EQ(form().windowTitle(), QStringLiteral("KVX QF40 Editor V3.63 - NU.qfe"));
+    EXPECT_EQ(form().FileName(), QStringLiteral("NU.qfe"));
+    EXPECT_FALSE(form().Changed());
+    EXPECT_EQ(form().FileMode(), 0u);
+  }
+  QTemporaryDir folder;
+};
+
+TEST_F(DisplayModeTest, SwitchStartsAnEmptyProjectWhateverTheAnswer) {
+  struct Case {
+    const char* item;
+    bool storeFirst;
+    std::optional<bool> answer;
+    bool saveChosen;
+    int mode;
+  };
+  const Case cases[] = {
+      {"ASCII1", true, false, false, 1},          // unsaved, No
+      {"N161", true, true, true, 0},              // unsaved, Yes: saved first
+      {"ASCII1", true, true, false, 1},           // unsaved, Yes, save dialog cancelled
+      {"ASCII1", false, std::nullopt, false, 1},  // nothing unsaved: nothing asked
+      {"N161", false, std::nullopt, false, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.item);
+    ClickName(0);
+    if (c.storeFirst) StoreKey1();
+    const int currentKey = form().CurrentKey();
+    const int keyCount = form().KeyCount();
+    const QString path = folder.filePath(QStringLiteral("mode.qfe"));
+    QFile::remove(path);
+    if (c.answer) dialogs.AnswerQuestion(*c.answer);
+    if (c.answer.value_or(false))
+      dialogs.ChooseSave(c.saveChosen ? std::optional(path) : std::nullopt);
+
+    Trigger(c.item);
+
+    if (c.answer) {
+      ASSERT_FALSE(dialogs.calls().empty());
+      EXPECT_EQ(dialogs.calls()[0].title, QStringLiteral("訊息"));
+      EXPECT_EQ(dialogs.calls()[0].text, QStringLiteral("是否儲存變更?"));
+    } else {
+      EXPECT_TRUE(dialogs.calls().empty());
+    }
+    EXPECT_EQ(QFile::exists(path), c.saveChosen);
+    ExpectEmptyProject();
+    EXPECT_EQ(form().DisplayMode(), c.mode);
+    EXPECT_EQ(Item("N161")->isChecked(), c.mode == 0);
+    EXPECT_EQ(Item("ASCII1")->isChecked(), c.mode == 1);
+    EXPECT_EQ(form().CurrentKey(), currentKey);
+    EXPECT_EQ(form().KeyCount(), keyCount);
+    EXPECT_FALSE(Control<QFrame>(QStringLiteral("CoverPanel"))->isVisible());
+    dialogs.Reset();
+    NewProject(2);
+  }
+}
+
+TEST_F(DisplayModeTest, SwitchKeepsCellsEdited) {
+  ClickCell(2);
+  Type(QStringLiteral("1"));
+  ASSERT_TRUE(form().CellsEdited());
+  Trigger("ASCII1");
+  EXPECT_TRUE(form().CellsEdited());
+}
+
+TEST_F(DisplayModeTest, LetterCaseFollowsTheMode) {
+  struct Case {
+    const char* item;
+    int cell;
+    const char* typed;
+    const char* shown;
+  };
+  const Case cases[] = {
+      {"ASCII1", 60, "b", "b"},  // ASCII: case as typed
+      {"N161", 5, "ab", "AB"},   // hexadecimal: upper case
+      {"N161", 83, "ab", "AB"},  // cells up to 83, number cells included
+      {"N161", 84, "ab", "ab"},  // beyond 83 never
+      {"ASCII1", 83, "ab", "ab"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.item) + " cell " + std::to_string(c.cell));
+    Trigger(c.item);
+    NewProject(2);
+    DataCell(c.cell)->setFocus();
+    DataCell(c.cell)->clear();
+    if (std::string_view(c.item) == "ASCII1" && qf40::IsHexCell(c.cell)) {
+      Type(QString::fromLatin1(c.typed));  // one key; the focus moves on
+    } else {
+      QTest::keyClicks(DataCell(c.cell), QString::fromLatin1(c.typed));
+    }
+    EXPECT_EQ(DataCell(c.cell)->text(), QString::fromLatin1(c.shown));
+  }
+}
+
+}  // namespace
+}  // namespace test

@@ -1,0 +1,436 @@
+// Project files through the window: save, load (accepted, advanced, refused, unrecognised),
+// the open command's question, a failing save, and closing with unsaved changes.
+#include <QDir>
+#include <QFile>
+#include <QFrame>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+
+#include "app/PanelData.h"
+
+namespace test {
+namespace {
+
+constexpr std::size_t kTableBytes = 13696;
+constexpr std::size_t kFileBytes = 13732;
+
+// A project file image laid out by hand: table, seven settings, mode word, signature.
+struct FileImage {
+  std::vector<std::uint8_t> table = std::vector<std::uint8_t>(kTableBytes, 0);
+  std::array<std::int32_t, 7> settings = {5, 0, 0, 1, 0, 1, 1};
+  std::uint32_t mode = 0;
+  std::string signature = "M305";
+
+  Record Slot(int slot) const {
+    Record r{};
+    std::copy_n(table.begin() + 214 * slot, 214, r.begin());
+    return r;
+  }
+  void SetSlot(int slot, const Record& r) {
+    std::copy(r.begin(), r.end(), table.begin() + 214 * slot);
+  }
+
+  QByteArray Bytes() const {
+    QByteArray bytes(reinterpret_cast<const char*>(table.data()),
+                     static_cast<qsizetype>(table.size()));
+    auto put32 = [&bytes](std::uint32_t v) {
+      for (int i = 0; i < 4; ++i) bytes.append(static_cast<char>((v >> (8 * i)) & 0xFF));
+    };
+    for (std::int32_t value : settings) put32(static_cast<std::uint32_t>(value));
+    put32(mode);
+    bytes.append(signature.data(), static_cast<qsizetype>(signature.size()));
+    return bytes;
+  }
+};
+
+// An image of a 2 x 3 project with key 1 in use, named "Key1".
+FileImage StoredProject(int layout) {
+  FileImage image;
+  for (int slot = 0; slot < 63; ++slot) image.table[214 * slot + 5] = 1;
+  Record key1 = PreparedRecord();
+  key1[0] = 1;
+  key1[2] = 0;
+  key1[3] = 0x58;
+  key1[8] = 0x02;
+  key1[9] = 0x41;
+  key1[10] = 0x42;
+  PutText(key1, 114, "Key1");
+  image.SetSlot(0, key1);
+  Record header = HeaderOf(layout);
+  header[100] = 0x42;  // differs from the template
+  image.SetSlot(63, header);
+  return image;
+}
+
+std::int32_t Read32(const QByteArray& bytes, std::size_t offset) {
+  std::uint32_t value = 0;
+  for (int i = 3; i >= 0; --i) {
+    value = (value << 8) | static_cast<std::uint8_t>(bytes[static_cast<qsizetype>(offset) + i]);
+  }
+  return static_cast<std::int32_t>(value);
+}
+
+class ProjectFileTest : public EditorTest {
+ protected:
+  QString Path(const char* name) { return folder_.filePath(QString::fromLatin1(name)); }
+  QString Write(const char* name, const QByteArray& bytes) {
+    const QString path = Path(name);
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+    return path;
+  }
+  QByteArray Read(const QString& path) {
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
+    return file.readAll();
+  }
+  void Open(const QString& path) {
+    dialogs.ChooseOpen(path);
+    Trigger("N6");
+  }
+  QFrame* Cover() { return Control<QFrame>(QStringLiteral("CoverPanel")); }
+  QLabel* CoverText() { return Control<QLabel>(QStringLiteral("Label64")); }
+  QString Title(const QString& name) { return QStringLiteral("KVX QF40 Editor V3.63 - ") + name; }
+
+ private:
+  QTemporaryDir folder_;
+};
+
+TEST_F(ProjectFileTest, SavingANewProjectWritesTheDescribedBytes) {
+  NewProject(2);
+  const QString path = Path("new.qfe");
+  dialogs.ChooseSave(path);
+  Trigger("N7");
+
+  ASSERT_EQ(dialogs.calls().size(), 1u);
+  EXPECT_EQ(dialogs.calls()[0].initial, QStringLiteral("NU.qfe"));
+  const QByteArray bytes = Read(path);
+  ASSERT_EQ(bytes.size(), static_cast<qsizetype>(kFileBytes));
+  Record header{};
+  std::copy_n(bytes.begin() + 214 * 63, 214, header.begin());
+  EXPECT_EQ(header, HeaderOf(2));
+  Record key1{};
+  std::copy_n(bytes.begin(), 214, key1.begin());
+  EXPECT_EQ(key1, PreparedRecord());
+  const std::int32_t settings[] = {5, 0, -1, 1, 0, 0, 0};
+  for (std::size_t i = 0; i < 7; ++i)
+    EXPECT_EQ(Read32(bytes, kTableBytes + 4 * i), settings[i]) << i;
+  EXPECT_EQ(Read32(bytes, 13724), 0);
+  EXPECT_EQ(bytes.right(4), QByteArray("M305"));
+
+  EXPECT_EQ(form().FileName(), path);
+  EXPECT_EQ(form().windowTitle(), Title(path));
+  EXPECT_FALSE(form().Changed());
+}
+
+TEST_F(ProjectFileTest, TypedAndStoredKeyReachesTheFile) {
+  NewProject(10);  // M705 2 x 3
+  QTest::mouseClick(Control<QLabel>(QStringLiteral("KeypadPicture10")), Qt::LeftButton, {},
+                    KeyBoxInPicture(10, 4).center());
+  ASSERT_EQ(form().CurrentKey(), 4);
+  Type(QStringLiteral("2"));
+  Press(Qt::Key_Return);
+  Type(QStringLiteral("a5"));
+  Press(Qt::Key_Return);
+  Type(QStringLiteral("5a"));
+  Store();
+  Edit(183)->setText(QStringLiteral("x"));
+  Edit(184)->setText(QStringLiteral("300"));
+  Edit(185)->setText(QStringLiteral("-1"));
+  const QString path = Path("typed.qfe");
+  dialogs.ChooseSave(path);
+  Trigger("N7");
+
+  const QByteArray bytes = Read(path);
+  ASSERT_EQ(bytes.size(), static_cast<qsizetype>(kFileBytes));
+  const auto at = [&bytes](int slot, std::size_t offset) {
+    return static_cast<std::uint8_t>(bytes[static_cast<qsizetype>(214 * slot + offset)]);
+  };
+  EXPECT_EQ(at(4, 0), 1);
+  EXPECT_EQ(at(4, 2), 4);
+  EXPECT_EQ(at(4, 3), 0x58);
+  EXPECT_EQ(at(4, 5), 1);
+  EXPECT_EQ(at(4, 8), 0x02);
+  EXPECT_EQ(at(4, 9), 0xA5);
+  EXPECT_EQ(at(4, 10), 0x5A);
+  EXPECT_EQ(at(4, 11), 0xFF);
+  EXPECT_EQ(at(4, 114), 'O');
+  EXPECT_EQ(at(4, 115), 'K');
+  EXPECT_EQ(at(4, 116), 0);
+  EXPECT_EQ(at(3, 0), 0) << "key 4 was never stored";
+  // The numbers typed after the store reach the settings block, not the records.
+  EXPECT_EQ(Read32(bytes, kTableBytes + 16), 255);
+  EXPECT_EQ(Read32(bytes, kTableBytes + 20), 300);
+  EXPECT_EQ(Read32(bytes, kTableBytes + 24), -1);
+  EXPECT_EQ(at(63, 19), 1);
+}
+
+TEST_F(ProjectFileTest, LoadOutcomes) {
+  struct Case {
+    const char* name;
+    std::function<QByteArray()> file;
+    bool accepted;
+    bool cover;
+    const char* coverText;
+    int keyCount;  // after the load; 12 is the layout before
+    int layout;    // whose template replaced the file's header, or -1 when the header stays
+  };
+  const Case cases[] = {
+      {"ordinary.qfe", [] { return StoredProject(2).Bytes(); }, true, false, "檔案已開啟", 6, 2},
+      {"advanced.qfe",
+       [] {
+         FileImage image = StoredProject(10);
+         image.mode = 1;
+         return image.Bytes();
+       },
+       true, true, "進階檔已開啟", 6, -1},
+      {"mode2.qfe",
+       [] {
+         FileImage image = StoredProject(2);
+         image.mode = 2;
+         return image.Bytes();
+       },
+       true, false, "檔案已開啟", 6, -1},
+      {"longer.qfe", [] { return StoredProject(0).Bytes() + QByteArray(50, '\x11'); }, true, false,
+       "檔案已開啟", 2, 0},
+      {"nosignature.qfe", [] { return StoredProject(2).Bytes().left(13728); }, false, true,
+       "版本錯誤，請檢查檔案版本。", 12, -1},
+      {"wrongsignature.qfe",
+       [] {
+         FileImage image = StoredProject(2);
+         image.signature = "M705";
+         return image.Bytes();
+       },
+       false, true, "版本錯誤，請檢查檔案版本。", 12, -1},
+      {"five-groups.qfe",
+       [] {
+         FileImage image = StoredProject(3);
+         Record header = image.Slot(63);
+         for (std::size_t i = 24 + 20; i < 72; ++i) header[i] = 0xFF;
+         image.SetSlot(63, header);
+         return image.Bytes();
+       },
+       true, false, "檔案已開啟", 12, -1},
+      {"model5-two.qfe",
+       [] {
+         FileImage image = StoredProject(0);
+         Record header = image.Slot(63);
+         header[19] = 5;
+         image.SetSlot(63, header);
+         return image.Bytes();
+       },
+       true, false, "檔案已開啟", 12, -1},
+      {"model5-four.qfe",
+       [] {
+         FileImage image = StoredProject(9);
+         Record header = image.Slot(63);
+         header[19] = 5;
+         image.SetSlot(63, header);
+         return image.Bytes();
+       },
+       true, false, "檔案已開啟", 4, 9},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    NewProject(5);
+    ASSERT_FALSE(form().Changed());
+    const QByteArray image = c.file();
+    const QString path = Write(c.name, image);
+    Open(path);
+
+    EXPECT_EQ(form().LoadedOk(), c.accepted);
+    EXPECT_EQ(form().SignatureOk(), c.accepted);
+    EXPECT_EQ(form().AdvancedOpen(), c.cover && c.accepted);
+    EXPECT_EQ(Cover()->isVisible(), c.cover);
+    EXPECT_EQ(CoverText()->text(), QString::fromUtf8(c.coverText));
+    EXPECT_EQ(Item("N3")->isEnabled(), c.accepted);
+    EXPECT_EQ(form().KeyCount(), c.keyCount);
+    EXPECT_EQ(form().FileName(), path);
+    EXPECT_EQ(form().windowTitle(), Title(path));
+    EXPECT_FALSE(form().Changed());
+    if (c.accepted) {
+      Record header{};
+      std::copy_n(image.begin() + 214 * 63, 214, header.begin());
+      EXPECT_EQ(RecordOf(63), c.layout < 0 ? header : HeaderOf(c.layout));
+      Record key1{};
+      std::copy_n(image.begin(), 214, key1.begin());
+      EXPECT_EQ(RecordOf(0), key1) << "key 1 is in use, so the layout's selection keeps it";
+      EXPECT_EQ(NameCell(0)->text(), QStringLiteral("Key1"));
+    } else {
+      for (int slot = 0; slot < 64; ++slot) {
+        for (std::uint8_t byte : RecordOf(slot)) ASSERT_EQ(byte, 0xFF) << slot;
+      }
+      for (int slot = 0; slot < 63; ++slot) EXPECT_TRUE(NameCell(slot)->text().isEmpty());
+    }
+    // The message line is centred in the cover.
+    const QRect text = CoverText()->geometry();
+    EXPECT_EQ(text.left(), (678 - text.width()) / 2);
+    EXPECT_EQ(text.top(), (553 - text.height()) / 2);
+    dialogs.Reset();
+  }
+}
+
+TEST_F(ProjectFileTest, LoadSelectsTheListsWithoutRewritingKeys) {
+  NewProject(5);
+  FileImage image = StoredProject(2);
+  image.settings = {7, 1, 2, 0, 9, 9, 9};
+  Open(Write("lists.qfe", image.Bytes()));
+  EXPECT_EQ(List(8)->currentIndex(), 7);
+  EXPECT_EQ(List(6)->currentIndex(), 1);
+  EXPECT_EQ(List(5)->currentIndex(), 2);
+  EXPECT_EQ(List(7)->currentIndex(), 0);
+  EXPECT_EQ(Byte(0, 3), 0x58) << "selecting from the file is not a user's change";
+  EXPECT_EQ(Byte(1, 3), 0) << "key 2 as the file holds it";
+  EXPECT_EQ(Edit(183)->text(), QStringLiteral("0")) << "the numbers of the block are not applied";
+}
+
+TEST_F(ProjectFileTest, ShortFileLeavesTheListsAndUnopenableFileIsRefused) {
+  NewProject(5);
+  List(8)->setCurrentIndex(2);
+  Open(Write("short.qfe", QByteArray(100, '\0')));
+  EXPECT_EQ(List(8)->currentIndex(), 2);
+  EXPECT_FALSE(form().LoadedOk());
+  dialogs.Reset();
+
+  const QString missing = Path("missing.qfe");
+  Open(missing);
+  EXPECT_FALSE(form().LoadedOk());
+  EXPECT_TRUE(Cover()->isVisible());
+  EXPECT_EQ(form().FileName(), missing);
+}
+
+TEST_F(ProjectFileTest, ConvertWhileAdvancedKeepsTheHeader) {
+  FileImage image = StoredProject(10);
+  image.mode = 1;
+  Open(Write("advanced.qfe", image.Bytes()));
+  const Record header = RecordOf(63);
+  Convert(5);
+  EXPECT_EQ(RecordOf(63), header);
+  EXPECT_EQ(form().KeyCount(), 12);
+  EXPECT_TRUE(form().Changed());
+}
+
+TEST_F(ProjectFileTest, ModeWordIsSavedBackAndARefusedProjectSavesAsM305) {
+  FileImage image = StoredProject(2);
+  image.mode = 2;
+  Open(Write("mode2.qfe", image.Bytes()));
+  const QString saved = Path("saved2.qfe");
+  dialogs.ChooseSave(saved);
+  Trigger("N7");
+  EXPECT_EQ(Read32(Read(saved), 13724), 2);
+
+  image.signature = "XXXX";
+  Open(Write("refused.qfe", image.Bytes()));
+  const QString resaved = Path("resaved.qfe");
+  dialogs.ChooseSave(resaved);
+  Trigger("N7");
+  EXPECT_EQ(Read(resaved).right(4), QByteArray("M305"));
+}
+
+TEST_F(ProjectFileTest, CancelledOpenChangesNothing) {
+  NewProject(2);
+  const qf40::KeyTable before = form().KeyTable();
+  dialogs.ChooseOpen(std::nullopt);
+  Trigger("N6");
+  EXPECT_TRUE(form().KeyTable() == before);
+  EXPECT_TRUE(form().LoadedOk());
+  EXPECT_FALSE(Cover()->isVisible());
+  EXPECT_EQ(form().FileName(), QStringLiteral("NU.qfe"));
+}
+
+TEST_F(ProjectFileTest, OpenWithUnsavedChangesAsksFirst) {
+  struct Case {
+    bool save;
+    bool chooseFile;
+    bool changedAfter;
+  };
+  const Case cases[] = {
+      {false, false, true},  // No, then the open dialog cancelled: the edits stay unsaved
+      {false, true, false},  // No, then a file: the edits are gone with the load
+      {true, true, false},   // Yes: saved first, then loaded
+  };
+  const QString file = Write("other.qfe", StoredProject(2).Bytes());
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.save) + std::to_string(c.chooseFile));
+    if (form().Changed()) dialogs.ChooseSave(std::nullopt);
+    NewProject(5);
+    Store();
+    ASSERT_TRUE(form().Changed());
+    dialogs.Reset();
+    const QString savedPath = Path("kept.qfe");
+    QFile::remove(savedPath);
+
+    dialogs.AnswerQuestion(c.save);
+    if (c.save) dialogs.ChooseSave(savedPath);
+    dialogs.ChooseOpen(c.chooseFile ? std::optional(file) : std::nullopt);
+    Trigger("N6");
+
+    EXPECT_EQ(dialogs.calls()[0].title, QStringLiteral("訊息"));
+    EXPECT_EQ(dialogs.calls()[0].text, QStringLiteral("是否儲存變更?"));
+    EXPECT_EQ(QFile::exists(savedPath), c.save);
+    EXPECT_EQ(form().Changed(), c.changedAfter);
+    dialogs.Reset();
+  }
+}
+
+TEST_F(ProjectFileTest, FailedSaveIsReportedAndChangesNothing) {
+  NewProject(2);
+  Store();
+  ASSERT_TRUE(form().Changed());
+  const QString folderPath = Path("a-folder");
+  ASSERT_TRUE(QDir().mkdir(folderPath));
+  const QString targets[] = {Path("no-such-folder/x.qfe"), folderPath};
+  for (const QString& target : targets) {
+    SCOPED_TRACE(target.toStdString());
+    dialogs.ChooseSave(target);
+    dialogs.ExpectMessage();
+    Trigger("N7");
+    ASSERT_EQ(dialogs.calls().size(), 2u);
+    const auto& box = dialogs.calls()[1];
+    EXPECT_EQ(box.title, QStringLiteral("錯誤"));
+    EXPECT_EQ(box.icon, Dialogs::Icon::Error);
+    EXPECT_TRUE(box.text.contains(target)) << box.text.toStdString();
+    EXPECT_GT(box.text.size(), target.size() + 8) << "the reason is given too";
+    EXPECT_EQ(form().FileName(), QStringLiteral("NU.qfe"));
+    EXPECT_EQ(form().windowTitle(), Title(QStringLiteral("NU.qfe")));
+    EXPECT_TRUE(form().Changed());
+    dialogs.Reset();
+  }
+  EXPECT_TRUE(QFileInfo(folderPath).isDir());
+}
+
+TEST_F(ProjectFileTest, ClosingSavesOnlyUnsavedChangesAndAlwaysCloses) {
+  struct Case {
+    bool store;
+    std::optional<const char*> saveAs;  // the save dialog's answer, when it appears
+  };
+  const Case cases[] = {
+      {false, std::nullopt},
+      {true, nullptr},        // dialog cancelled: closes anyway
+      {true, "closing.qfe"},  // saved, then closed
+  };
+  for (const Case& c : cases) {
+    if (form().Changed()) dialogs.ChooseSave(std::nullopt);
+    NewProject(2);
+    if (c.store) Store();
+    dialogs.Reset();
+    const bool expectDialog = c.store;
+    const QString path = c.saveAs && *c.saveAs ? Path(*c.saveAs) : QString();
+    if (expectDialog) dialogs.ChooseSave(path.isEmpty() ? std::nullopt : std::optional(path));
+
+    QSignalSpy closed(&form(), &TForm1::Closed);
+    EXPECT_TRUE(form().close());
+    EXPECT_EQ(closed.count(), 1);
+    EXPECT_EQ(dialogs.calls().size(), expectDialog ? 1u : 0u);
+    if (!path.isEmpty()) {
+      EXPECT_EQ(Read(path).size(), static_cast<qsizetype>(kFileBytes));
+    }
+    dialogs.Reset();
+    form().show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form()));
+  }
+}
+
+}  // namespace
+}  // namespace test
