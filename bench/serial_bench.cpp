@@ -1,13 +1,16 @@
 // Measures the serial port over a pseudo-terminal: how long an arriving message takes to show in
-// ReceivedCount (1-byte and 116-byte messages, polled and waited for), and the CPU an idle open
-// port costs.
+// ReceivedCount (1-byte and 116-byte messages, polled and waited for, beside a bare reader as the
+// floor), and the CPU an idle open port costs.
 //
 //   qf40-bench-serial [--samples N] [--idle-seconds S]
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/resource.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -23,6 +26,7 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
+using qf40::serial::kReadChunk;
 using qf40::serial::SerialPort;
 
 struct Options {
@@ -57,9 +61,11 @@ class Device {
       std::perror("pseudo-terminal");
       std::exit(1);
     }
+    slavePath_ = name;
     setenv("QF40_COM1", name, 1);
   }
   ~Device() { close(master_); }
+  const std::string& SlavePath() const { return slavePath_; }
   void Send(const std::vector<std::uint8_t>& message) const {
     if (write(master_, message.data(), message.size()) != static_cast<ssize_t>(message.size())) {
       std::perror("write");
@@ -69,34 +75,83 @@ class Device {
 
  private:
   int master_ = -1;
+  std::string slavePath_;
 };
 
-enum class Watch { Poll, Wait };
+// The floor: a bare thread that poll()s the raw slave side and counts what it reads, so that the
+// port's own share can be told from the kernel's and the machine's.
+class BareReader {
+ public:
+  explicit BareReader(const std::string& path) {
+    fd_ = open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    termios raw{};
+    if (fd_ < 0 || tcgetattr(fd_, &raw) != 0) {
+      std::perror(path.c_str());
+      std::exit(1);
+    }
+    cfmakeraw(&raw);
+    raw.c_cc[VMIN] = 0;
+    raw.c_cc[VTIME] = 0;
+    tcsetattr(fd_, TCSANOW, &raw);
+    thread_ = std::thread([this] { Run(); });
+  }
+  ~BareReader() {
+    stop_ = true;
+    thread_.join();
+    close(fd_);
+  }
+  void Reset() { count_ = 0; }
+  std::int32_t Count() const { return count_.load(); }
 
-// Time from the device's write to the count covering the whole message, once per sample.
-std::vector<double> MeasureArrival(SerialPort& port, const Device& device, std::size_t size,
-                                   int samples, Watch watch) {
+ private:
+  void Run() {
+    std::uint8_t chunk[kReadChunk];
+    while (!stop_) {
+      pollfd readable{fd_, POLLIN, 0};
+      if (poll(&readable, 1, 50) <= 0) continue;
+      const ssize_t n = read(fd_, chunk, sizeof chunk);
+      if (n > 0) count_ += static_cast<std::int32_t>(n);
+    }
+  }
+
+  int fd_ = -1;
+  std::atomic<bool> stop_{false};
+  std::atomic<std::int32_t> count_{0};
+  std::thread thread_;
+};
+
+// Time from the device's write until `arrived` says the whole message is counted, per sample.
+template <typename Reset, typename Arrived>
+std::vector<double> MeasureArrival(const Device& device, std::size_t size, int samples, Reset reset,
+                                   Arrived arrived) {
   const std::vector<std::uint8_t> message(size, 0x4F);
-  const auto count = static_cast<std::int32_t>(size);
   std::vector<double> micros;
   micros.reserve(static_cast<std::size_t>(samples));
   for (int i = 0; i < samples; ++i) {
-    port.ResetReceived();
+    reset();
     const auto start = Clock::now();
     device.Send(message);
-    if (watch == Watch::Poll) {
-      while (port.ReceivedCount() < count) {
-      }
-    } else if (!port.WaitReceived(count, std::chrono::seconds(5))) {
+    if (!arrived(static_cast<std::int32_t>(size))) {
       std::fprintf(stderr, "message %d did not arrive\n", i);
       std::exit(1);
     }
     micros.push_back(std::chrono::duration<double, std::micro>(Clock::now() - start).count());
-    // Let the receive thread go back to sleep, so every message is a fresh arrival.
+    // Let the reader go back to sleep, so every message is a fresh arrival.
     std::this_thread::sleep_for(std::chrono::microseconds(300));
   }
   std::sort(micros.begin(), micros.end());
   return micros;
+}
+
+// Polls a count; yielding keeps the spin from taking a core the receive path needs.
+template <typename Count>
+bool SpinUntil(Count count, std::int32_t wanted) {
+  const auto end = Clock::now() + std::chrono::seconds(5);
+  while (count() < wanted) {
+    if (Clock::now() > end) return false;
+    std::this_thread::yield();
+  }
+  return true;
 }
 
 double Percentile(const std::vector<double>& sorted, double p) {
@@ -161,22 +216,37 @@ int main(int argc, char** argv) {
   SerialPort port([](const qf40::serial::PortMessage& message) {
     std::fprintf(stderr, "port message: %s %s\n", message.text.c_str(), message.detail.c_str());
   });
-  port.OpenPort(19200, 8, qf40::serial::kParityNone, qf40::serial::kStopOne);
-  if (!port.IsOpen()) return 1;
 
   std::printf("qf40-bench-serial: pseudo-terminal %s, %d samples per row, %u cores, load %s\n",
-              port.DevicePath().c_str(), options.samples, std::thread::hardware_concurrency(),
+              device.SlavePath().c_str(), options.samples, std::thread::hardware_concurrency(),
               LoadAverage().c_str());
-  std::printf("Arrival to ReceivedCount (device write until the count covers the message):\n");
-  MeasureArrival(port, device, 1, std::min(options.samples, 200), Watch::Poll);  // warm-up
-  PrintLatency("1-byte message, polling the count",
-               MeasureArrival(port, device, 1, options.samples, Watch::Poll));
-  PrintLatency("116-byte message, polling the count",
-               MeasureArrival(port, device, 116, options.samples, Watch::Poll));
-  PrintLatency("1-byte message, WaitReceived",
-               MeasureArrival(port, device, 1, options.samples, Watch::Wait));
-  PrintLatency("116-byte message, WaitReceived",
-               MeasureArrival(port, device, 116, options.samples, Watch::Wait));
+  std::printf("Arrival to count (device write until the whole message is counted):\n");
+  {
+    BareReader bare(device.SlavePath());
+    const auto reset = [&] { bare.Reset(); };
+    const auto spin = [&](std::int32_t n) { return SpinUntil([&] { return bare.Count(); }, n); };
+    MeasureArrival(device, 1, std::min(options.samples, 200), reset, spin);  // warm-up
+    PrintLatency("floor: bare poll+read thread, 1 B",
+                 MeasureArrival(device, 1, options.samples, reset, spin));
+    PrintLatency("floor: bare poll+read thread, 116 B",
+                 MeasureArrival(device, 116, options.samples, reset, spin));
+  }
+
+  port.OpenPort(19200, 8, qf40::serial::kParityNone, qf40::serial::kStopOne);
+  if (!port.IsOpen()) return 1;
+  const auto reset = [&] { port.ResetReceived(); };
+  const auto spin = [&](std::int32_t n) {
+    return SpinUntil([&] { return port.ReceivedCount(); }, n);
+  };
+  const auto wait = [&](std::int32_t n) { return port.WaitReceived(n, std::chrono::seconds(5)); };
+  MeasureArrival(device, 1, std::min(options.samples, 200), reset, spin);  // warm-up
+  PrintLatency("port, polling ReceivedCount, 1 B",
+               MeasureArrival(device, 1, options.samples, reset, spin));
+  PrintLatency("port, polling ReceivedCount, 116 B",
+               MeasureArrival(device, 116, options.samples, reset, spin));
+  PrintLatency("port, WaitReceived, 1 B", MeasureArrival(device, 1, options.samples, reset, wait));
+  PrintLatency("port, WaitReceived, 116 B",
+               MeasureArrival(device, 116, options.samples, reset, wait));
 
   std::printf("Idle open port over %d s (whole process, main thread asleep):\n",
               options.idleSeconds);
