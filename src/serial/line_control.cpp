@@ -73,10 +73,9 @@ void SetFrame(termios2& t, const LineSettings& s) {
   if (s.parity != 0) {
     t.c_cflag |= PARENB;
     if (s.parity == 1) t.c_cflag |= PARODD;
-    t.c_iflag |= INPCK;
-  } else {
-    t.c_iflag &= ~INPCK;
   }
+  // Bytes with a parity error are kept as received: input checking would turn them into 0.
+  t.c_iflag &= ~INPCK;
   if (s.stopBits == 2) t.c_cflag |= CSTOPB;
 }
 

@@ -77,10 +77,9 @@ TEST_F(OpenPort, SetsRawModeAndEveryListedLineSetting) {
     ASSERT_TRUE(state);
     EXPECT_EQ(state->outputBaudRate, c.baud);
     EXPECT_EQ(state->inputBaudRate, c.baud);
-    // A pseudo-terminal keeps neither data bits nor parity (it has no line to frame); the
-    // parity check on input shows what was asked.
+    // A pseudo-terminal keeps neither data bits nor parity (it has no line to frame).
     EXPECT_EQ(state->stopBits, c.stopBits);
-    EXPECT_EQ(state->parityCheck, c.parity != kParityNone);
+    EXPECT_FALSE(state->parityCheck) << "bytes with parity errors stay as received";
     EXPECT_TRUE(state->rawInput);
     EXPECT_TRUE(state->rawOutput);
     EXPECT_FALSE(state->softwareFlowControl);
