@@ -95,6 +95,10 @@ void TForm1::FormCreate() {
   parity->clear();
   for (const char* item : qf40::kParityItems) parity->addItem(app::FromUtf8(item));
   parity->setPlaceholderText(app::FromUtf8(qf40::kParityItems[0]));
+  // The text stands for a choice, so it reads like one rather than like a hint.
+  QPalette parityPalette = parity->palette();
+  parityPalette.setColor(QPalette::PlaceholderText, parityPalette.color(QPalette::Text));
+  parity->setPalette(parityPalette);
   SelectListItem(parity, -1);
 }
 
@@ -103,12 +107,19 @@ void TForm1::SetTitle() {
 }
 
 void TForm1::ShowPortMessage(const qf40::serial::PortMessage& message) {
-  const auto icon = message.icon == qf40::serial::PortMessage::Icon::Error
-                        ? Dialogs::Icon::Error
-                        : Dialogs::Icon::Information;
-  dialogs_.Message(this, QString::fromStdString(message.caption),
-                   QString::fromStdString(message.text), icon,
-                   QString::fromStdString(message.detail));
+  pendingPortMessages_.push_back(message);
+  if (showingPortMessage_) return;  // the box on screen shows this one next
+  showingPortMessage_ = true;
+  while (!pendingPortMessages_.empty()) {
+    const qf40::serial::PortMessage next = pendingPortMessages_.front();
+    pendingPortMessages_.pop_front();
+    const auto icon = next.icon == qf40::serial::PortMessage::Icon::Error
+                          ? Dialogs::Icon::Error
+                          : Dialogs::Icon::Information;
+    dialogs_.Message(this, QString::fromStdString(next.caption), QString::fromStdString(next.text),
+                     icon, QString::fromStdString(next.detail));
+  }
+  showingPortMessage_ = false;
 }
 
 void TForm1::closeEvent(QCloseEvent* event) {

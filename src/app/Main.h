@@ -6,6 +6,7 @@
 #include <QString>
 #include <array>
 #include <cstdint>
+#include <deque>
 
 #include "model/cell_text.h"
 #include "model/key_fields.h"
@@ -27,10 +28,7 @@ class QTimer;
 class Dialogs;
 class TForm7;
 
-namespace qf40::serial {
-class SerialPort;
-struct PortMessage;
-}  // namespace qf40::serial
+#include "serial/serial_port.h"
 
 namespace app {
 class UpperCaseValidator;
@@ -224,6 +222,9 @@ class TForm1 : public QMainWindow {
 
   qf40::serial::SerialPort& port_;
   Dialogs& dialogs_;
+  // Port messages wait here so that their boxes come one after another.
+  std::deque<qf40::serial::PortMessage> pendingPortMessages_;
+  bool showingPortMessage_ = false;
   TForm7* accountDialog_ = nullptr;
 
   // State.

@@ -216,7 +216,6 @@ void TForm1::BuildHiddenStrip(QWidget* client) {
   label7_->setFixedWidth(24);
   label8_ = MakeLabel(client, "Label8", "", 568, y + 4);
   label8_->setFixedWidth(24);
-  MakeLabel(client, "PortBaudCaption", "Port", 596, y + 4);
 
   // Read-value setting, the two hidden option boxes, the global numbers, the port baud list.
   y += 32;
@@ -237,7 +236,6 @@ void TForm1::BuildHiddenStrip(QWidget* client) {
               y + 4);
     globalValueBoxes_[i] = MakeEditNumber(client, 183 + i, QRect(x + 32, y, 41, kCellHeight));
   }
-  AddItems(MakeList(client, 1, QRect(524, y, kListWidth, kCellHeight)), qf40::kBaudItems);
 
   // Data cells outside the client area: the TX tail, two numbers and the older schedule block.
   y += 32;
@@ -253,6 +251,8 @@ void TForm1::BuildHiddenStrip(QWidget* client) {
       MakeEditNumber(client, app::DataCellNumber(91), QRect(340, y, kNumberBoxWidth, kCellHeight));
   lockCaption->setVisible(false);
   lockBox->setVisible(false);
+  MakeLabel(client, "PortBaudCaption", "Port", 440, y + 4);
+  AddItems(MakeList(client, 1, QRect(476, y, kListWidth, kCellHeight)), qf40::kBaudItems);
 
   y += 28;
   MakeLabel(client, "OlderScheduleCaption", "86-99", 20, y + 4);

@@ -1,6 +1,7 @@
 // qf40-editor: starts the application, creates its windows in order and runs the event loop.
 #include <QApplication>
 #include <QString>
+#include <cstdio>
 #include <exception>
 
 #include "app/Dialogs.h"
@@ -8,7 +9,24 @@
 #include "app/Pass.h"
 #include "serial/serial_port.h"
 
+namespace {
+
+// Without a display Qt stops with a terse platform error; say how to run the editor instead.
+bool DisplayAvailable() {
+  return qEnvironmentVariableIsSet("DISPLAY") || qEnvironmentVariableIsSet("WAYLAND_DISPLAY") ||
+         qEnvironmentVariableIsSet("QT_QPA_PLATFORM");
+}
+
+}  // namespace
+
 int main(int argc, char* argv[]) {
+  if (!DisplayAvailable()) {
+    std::fprintf(stderr,
+                 "No display found. Run the editor under a virtual X server:\n"
+                 "  xvfb-run -a -s '-screen 0 1024x768x24' %s\n",
+                 argc > 0 ? argv[0] : "qf40-editor");
+    return 1;
+  }
   QApplication application(argc, argv);
   // The application name captions boxes without a title of their own; it is not a display name,
   // so window titles stay exactly as the windows set them.

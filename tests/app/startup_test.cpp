@@ -244,24 +244,41 @@ TEST_F(StartupTest, CtrlAltWOnTheClearButtonOpensTheAccountDialog) {
   form().SetAccountDialog(nullptr);
 }
 
-// A port that cannot be opened is reported in a box after start-up, which goes on.
-TEST(StartupPortTest, FailedOpenIsReportedOnTheUiThread) {
+// Answers message boxes the way a modal box does: events keep running while it is up.
+class ModalMessages final : public Dialogs {
+ public:
+  void Message(QWidget*, const QString&, const QString& text, Icon,
+               const QString& detail) override {
+    texts.push_back(text + QStringLiteral(" / ") + detail);
+    ++depth;
+    maxDepth = std::max(maxDepth, depth);
+    QCoreApplication::processEvents();
+    --depth;
+  }
+  bool Question(QWidget*, const QString&, const QString&) override { return false; }
+  std::optional<QString> OpenFileName(QWidget*, const QString&) override { return {}; }
+  std::optional<QString> SaveFileName(QWidget*, const QString&) override { return {}; }
+
+  QStringList texts;
+  int depth = 0;
+  int maxDepth = 0;
+};
+
+// A port that cannot be opened is reported after start-up, which goes on; its boxes come one
+// after another, never stacked.
+TEST(StartupPortTest, FailedOpenIsReportedOnTheUiThreadOneBoxAtATime) {
   ::setenv("QF40_COM1", "/nonexistent/qf40-test-port", 1);
-  ScriptedDialogs dialogs;
-  dialogs.ExpectMessage();
-  dialogs.ExpectMessage();
+  ModalMessages dialogs;
   qf40::serial::SerialPort port;
   TForm1 form(port, dialogs);
-  EXPECT_TRUE(dialogs.calls().empty()) << "boxes are queued, not shown inside the start-up";
+  EXPECT_TRUE(dialogs.texts.empty()) << "boxes are queued, not shown inside the start-up";
   QTest::qWait(50);
   QCoreApplication::processEvents();
-  ASSERT_FALSE(dialogs.calls().empty());
-  bool namesDevice = false;
-  for (const auto& call : dialogs.calls()) {
-    EXPECT_EQ(call.kind, ScriptedDialogs::Kind::Message);
-    namesDevice = namesDevice || call.text.contains(QStringLiteral("/nonexistent/qf40-test-port"));
-  }
-  EXPECT_TRUE(namesDevice);
+  ASSERT_FALSE(dialogs.texts.empty());
+  EXPECT_EQ(dialogs.maxDepth, 1);
+  EXPECT_TRUE(dialogs.texts.join(QStringLiteral("\n"))
+                  .contains(QStringLiteral("/nonexistent/qf40-test-port")))
+      << dialogs.texts.join(QStringLiteral("\n")).toStdString();
   EXPECT_EQ(form.windowTitle(), QStringLiteral("KVX QF40 Editor V3.63 - NU.qfe"));
 }
 
