@@ -123,7 +123,10 @@ void TForm1::ShowPortMessage(const qf40::serial::PortMessage& message) {
 }
 
 void TForm1::closeEvent(QCloseEvent* event) {
-  FormClose();
+  if (!FormClose()) {
+    event->ignore();
+    return;
+  }
   event->accept();
   emit Closed();
 }

@@ -136,7 +136,8 @@ class TForm1 : public QMainWindow {
   void N7Click();
   bool SaveProject();
   bool LoadProject();
-  void FormClose();
+  // False when a failed save keeps the window open.
+  bool FormClose();
 
   // Version box.
   void V1Click();
@@ -208,6 +209,9 @@ class TForm1 : public QMainWindow {
   bool CurrentKeyValid() const;
 
   // Project helpers (MainProject.cpp).
+  enum class SaveOutcome { Saved, Cancelled, Failed };
+  SaveOutcome SaveThroughDialog();
+  bool PrepareNewProject();
   void SetTitle();
   void UpdateUploadItem();
   void ShowCoverText(const QString& text);

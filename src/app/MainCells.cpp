@@ -89,8 +89,9 @@ void TForm1::ASCII1Click() {
 
 void TForm1::SwitchDisplayMode(qf40::DisplayMode mode) {
   if (changed_ &&
-      dialogs_.Question(this, QStringLiteral("訊息"), QStringLiteral("是否儲存變更?"))) {
-    SaveProject();
+      dialogs_.Question(this, QStringLiteral("訊息"), QStringLiteral("是否儲存變更?")) &&
+      SaveThroughDialog() == SaveOutcome::Failed) {
+    return;  // the edits stay for a save elsewhere
   }
   ClearProject();
   fileName_ = QStringLiteral("NU.qfe");

@@ -46,8 +46,7 @@ void TForm1::PictureMouseDown(qf40::PanelModel model, Qt::MouseButton button,
 }
 
 void TForm1::NewProject(int layout) {
-  N5Click();
-  ApplyLayout(layout);
+  if (PrepareNewProject()) ApplyLayout(layout);
 }
 
 void TForm1::ConvertProject(int layout) {

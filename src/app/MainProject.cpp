@@ -38,9 +38,14 @@ void TForm1::ShowCoverText(const QString& text) {
 }
 
 void TForm1::N5Click() {
+  PrepareNewProject();
+}
+
+// A save that failed stops here, so that the user can keep the edits by saving elsewhere.
+bool TForm1::PrepareNewProject() {
   coverPanel_->hide();
   if (changed_) {
-    SaveProject();
+    if (SaveThroughDialog() == SaveOutcome::Failed) return false;
     ClearProject();
     changed_ = false;
   } else {
@@ -51,6 +56,7 @@ void TForm1::N5Click() {
   advancedOpen_ = false;
   ShowKey();
   UpdateUploadItem();
+  return true;
 }
 
 void TForm1::N6Click() {
@@ -58,8 +64,9 @@ void TForm1::N6Click() {
     LoadProject();
     return;
   }
-  if (dialogs_.Question(this, QStringLiteral("訊息"), QStringLiteral("是否儲存變更?"))) {
-    SaveProject();
+  if (dialogs_.Question(this, QStringLiteral("訊息"), QStringLiteral("是否儲存變更?")) &&
+      SaveThroughDialog() == SaveOutcome::Failed) {
+    return;
   }
   // Cancelling the open dialog keeps the edits marked as unsaved.
   if (LoadProject()) changed_ = false;
@@ -69,13 +76,17 @@ void TForm1::N7Click() {
   SaveProject();
 }
 
-void TForm1::FormClose() {
-  if (changed_) SaveProject();
+bool TForm1::FormClose() {
+  return !changed_ || SaveThroughDialog() != SaveOutcome::Failed;
 }
 
 bool TForm1::SaveProject() {
+  return SaveThroughDialog() == SaveOutcome::Saved;
+}
+
+TForm1::SaveOutcome TForm1::SaveThroughDialog() {
   const std::optional<QString> chosen = dialogs_.SaveFileName(this, fileName_);
-  if (!chosen) return false;
+  if (!chosen) return SaveOutcome::Cancelled;
 
   qf40::ProjectFile project;
   project.table = keyTable_;
@@ -94,12 +105,12 @@ bool TForm1::SaveProject() {
         this, QStringLiteral("錯誤"),
         QStringLiteral("無法儲存檔案 %1\n%2").arg(*chosen, QString::fromStdString(*failure)),
         Dialogs::Icon::Error);
-    return false;
+    return SaveOutcome::Failed;
   }
   fileName_ = *chosen;
   SetTitle();
   changed_ = false;
-  return true;
+  return SaveOutcome::Saved;
 }
 
 bool TForm1::LoadProject() {

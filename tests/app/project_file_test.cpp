@@ -400,6 +400,49 @@ TEST_F(ProjectFileTest, FailedSaveIsReportedAndChangesNothing) {
   EXPECT_TRUE(QFileInfo(folderPath).isDir());
 }
 
+// A save that fails keeps the edits: the command that asked for the save goes no further.
+TEST_F(ProjectFileTest, FailedSaveStopsTheCommandThatAskedForIt) {
+  struct Case {
+    const char* command;
+    bool asksFirst;
+    std::function<void()> run;
+  };
+  const Case cases[] = {
+      {"close", false, [this] { EXPECT_FALSE(form().close()); }},
+      {"new project", false, [this] { NewProject(0); }},
+      {"open", true, [this] { Trigger("N6"); }},
+      {"display mode", true, [this] { Trigger("ASCII1"); }},
+  };
+  const QString unwritable = Path("no-such-folder/x.qfe");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.command);
+    NewProject(2);
+    Store();
+    const qf40::KeyTable before = form().KeyTable();
+    dialogs.Reset();
+    if (c.asksFirst) dialogs.AnswerQuestion(true);
+    dialogs.ChooseSave(unwritable);
+    dialogs.ExpectMessage();
+    QSignalSpy closed(&form(), &TForm1::Closed);
+
+    c.run();
+
+    EXPECT_EQ(closed.count(), 0);
+    EXPECT_TRUE(form().isVisible());
+    EXPECT_TRUE(form().KeyTable() == before);
+    EXPECT_TRUE(form().Changed());
+    EXPECT_EQ(form().KeyCount(), 6);
+    EXPECT_EQ(form().DisplayMode(), 0);
+    EXPECT_EQ(dialogs.calls().back().title, QStringLiteral("錯誤"));
+    // Leave with the change saved nowhere, so the next case starts cleanly.
+    dialogs.Reset();
+    dialogs.ChooseSave(std::nullopt);
+  }
+  dialogs.Reset();
+  dialogs.ChooseSave(std::nullopt);  // the fixture's own new project is not needed any more
+  NewProject(2);
+}
+
 TEST_F(ProjectFileTest, ClosingSavesOnlyUnsavedChangesAndAlwaysCloses) {
   struct Case {
     bool store;
