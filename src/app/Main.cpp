@@ -1,4 +1,5 @@
 #include "app/Main.h"
+#include "app/MessageTexts.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -22,7 +23,6 @@ const QColor TForm1::kSkyBlue = QColor(166, 202, 240);
 const QColor TForm1::kAqua = QColor(0, 255, 255);
 
 namespace {
-const QString kNewFileName = QStringLiteral("NU.qfe");
 constexpr std::uint32_t kStartBaud = 19200;
 constexpr std::uint8_t kStartDataBits = 8;
 }  // namespace
@@ -69,7 +69,7 @@ void TForm1::FormCreate() {
   });
   port_.OpenPort(kStartBaud, kStartDataBits, qf40::serial::kParityNone, qf40::serial::kStopOne);
 
-  fileName_ = kNewFileName;
+  fileName_ = app::text::kNewFileName;
   SetTitle();
 
   qf40::ResetTableAtStartup(keyTable_);
@@ -132,8 +132,7 @@ void TForm1::closeEvent(QCloseEvent* event) {
 }
 
 void TForm1::V1Click() {
-  dialogs_.Message(this, QStringLiteral("版本資訊"), app::VersionText(),
-                   Dialogs::Icon::Information);
+  dialogs_.Message(this, app::text::kVersionTitle, app::VersionText(), Dialogs::Icon::Information);
 }
 
 // The port menu, the upload, the test functions and the keyboard arrive with their dialogs.

@@ -10,6 +10,7 @@
 #include "app/Dialogs.h"
 #include "app/FieldText.h"
 #include "app/Main.h"
+#include "app/MessageTexts.h"
 #include "app/UpperCaseValidator.h"
 #include "app/VirtualKeys.h"
 #include "model/key_code_names.h"
@@ -89,12 +90,12 @@ void TForm1::ASCII1Click() {
 
 void TForm1::SwitchDisplayMode(qf40::DisplayMode mode) {
   if (changed_ &&
-      dialogs_.Question(this, QStringLiteral("訊息"), QStringLiteral("是否儲存變更?")) &&
+      dialogs_.Question(this, app::text::kQuestionTitle, app::text::kSaveChangesQuestion) &&
       SaveThroughDialog() == SaveOutcome::Failed) {
     return;  // the edits stay for a save elsewhere
   }
   ClearProject();
-  fileName_ = QStringLiteral("NU.qfe");
+  fileName_ = app::text::kNewFileName;
   SetTitle();
   changed_ = false;
 

@@ -12,17 +12,12 @@
 #include "app/Dialogs.h"
 #include "app/FieldText.h"
 #include "app/Main.h"
+#include "app/MessageTexts.h"
 #include "app/artwork/Artwork.h"
 #include "model/line_settings.h"
 #include "model/record_lifecycle.h"
 
 namespace {
-
-const QString kErrorTitle = QStringLiteral("錯誤");
-const QString kQuestionTitle = QStringLiteral("訊息");
-const QString kCountError = QStringLiteral("總位元組數錯誤，請輸入正確的數值");
-const QString kClearQuestion = QStringLiteral("確定要清除按鍵資料?");
-const QString kOverwriteQuestion = QStringLiteral("目標按鍵已有資料存在，是否覆蓋?");
 
 qf40::MouseButton ModelButton(Qt::MouseButton button) {
   if (button == Qt::RightButton) return qf40::MouseButton::Right;
@@ -148,7 +143,7 @@ qf40::KeyFields TForm1::CollectKeyFields() const {
 void TForm1::StoreKey() {
   switch (qf40::StoreKeyFields(keyTable_, currentKey_, CollectKeyFields(), displayMode_)) {
     case qf40::StoreResult::CountTooLarge:
-      dialogs_.Message(this, kErrorTitle, kCountError, Dialogs::Icon::Error);
+      dialogs_.Message(this, app::text::kErrorTitle, app::text::kCountError, Dialogs::Icon::Error);
       return;
     case qf40::StoreResult::NoCurrentKey:
       return;
@@ -169,7 +164,7 @@ void TForm1::ClearProject() {
 void TForm1::Button2Click() {
   if (!CurrentKeyValid()) return;
   if (cellsEdited_) {
-    if (!dialogs_.Question(this, kQuestionTitle, kClearQuestion)) return;
+    if (!dialogs_.Question(this, app::text::kQuestionTitle, app::text::kClearQuestion)) return;
     qf40::ZeroRecord(keyTable_.record(currentKey_));
     keyTable_.at(currentKey_, qf40::field::kSendMode) = 1;
     ShowKey();
@@ -182,7 +177,7 @@ void TForm1::Button2Click() {
 
 void TForm1::N4Click() {
   if (!CurrentKeyValid()) return;
-  if (!dialogs_.Question(this, kQuestionTitle, kClearQuestion)) return;
+  if (!dialogs_.Question(this, app::text::kQuestionTitle, app::text::kClearQuestion)) return;
   qf40::ZeroRecord(keyTable_.record(currentKey_));
   ShowKey();
   changed_ = true;
@@ -206,7 +201,7 @@ void TForm1::N15Click() {
 void TForm1::N16Click() {
   if (!CurrentKeyValid()) return;
   if (keyTable_.at(currentKey_, qf40::field::kInUse) == 1 &&
-      !dialogs_.Question(this, kQuestionTitle, kOverwriteQuestion)) {
+      !dialogs_.Question(this, app::text::kQuestionTitle, app::text::kOverwriteQuestion)) {
     return;
   }
   qf40::PasteRecord(keyTable_, currentKey_, keyClipboard_);

@@ -9,16 +9,12 @@
 #include "app/Dialogs.h"
 #include "app/FieldText.h"
 #include "app/Main.h"
+#include "app/MessageTexts.h"
 #include "model/hex_text.h"
 #include "model/layouts.h"
 #include "model/project_file.h"
 
 namespace {
-
-const QString kNewFileName = QStringLiteral("NU.qfe");
-const QString kAdvancedOpened = QStringLiteral("進階檔已開啟");
-const QString kFileOpened = QStringLiteral("檔案已開啟");
-const QString kVersionError = QStringLiteral("版本錯誤，請檢查檔案版本。");
 
 std::string LocalPath(const QString& path) {
   return QFile::encodeName(path).toStdString();
@@ -50,7 +46,7 @@ bool TForm1::PrepareNewProject() {
     changed_ = false;
   } else {
     ClearProject();
-    fileName_ = kNewFileName;
+    fileName_ = app::text::kNewFileName;
     SetTitle();
   }
   advancedOpen_ = false;
@@ -64,7 +60,7 @@ void TForm1::N6Click() {
     LoadProject();
     return;
   }
-  if (dialogs_.Question(this, QStringLiteral("訊息"), QStringLiteral("是否儲存變更?")) &&
+  if (dialogs_.Question(this, app::text::kQuestionTitle, app::text::kSaveChangesQuestion) &&
       SaveThroughDialog() == SaveOutcome::Failed) {
     return;
   }
@@ -101,10 +97,9 @@ TForm1::SaveOutcome TForm1::SaveThroughDialog() {
   project.fileMode = fileMode_;
 
   if (const auto failure = qf40::SaveProjectFile(LocalPath(*chosen), project)) {
-    dialogs_.Message(
-        this, QStringLiteral("錯誤"),
-        QStringLiteral("無法儲存檔案 %1\n%2").arg(*chosen, QString::fromStdString(*failure)),
-        Dialogs::Icon::Error);
+    dialogs_.Message(this, app::text::kErrorTitle,
+                     app::text::kSaveFailed.arg(*chosen, QString::fromStdString(*failure)),
+                     Dialogs::Icon::Error);
     return SaveOutcome::Failed;
   }
   fileName_ = *chosen;
@@ -144,18 +139,18 @@ bool TForm1::LoadProject() {
   signatureOk_ = loaded.accepted();
   if (loaded.accepted()) {
     if (fileMode_ == 1) {
-      ShowCoverText(kAdvancedOpened);
+      ShowCoverText(app::text::kAdvancedOpened);
       advancedOpen_ = true;
       coverPanel_->show();
     } else {
-      ShowCoverText(kFileOpened);
+      ShowCoverText(app::text::kFileOpened);
     }
     coverPanel_->setToolTip(QString());
     loadedOk_ = true;
     UpdateUploadItem();
   } else {
     uploadItem_->setEnabled(false);
-    ShowCoverText(kVersionError);
+    ShowCoverText(app::text::kVersionError);
     coverPanel_->setToolTip(QString::fromStdString(qf40::DescribeVerdict(loaded)));
     coverPanel_->show();
   }
