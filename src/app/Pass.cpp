@@ -65,6 +65,10 @@ TForm7::TForm7(QWidget* parent) : QWidget(parent, Qt::Dialog) {
 }
 
 void TForm7::ShowModal() {
+  if (QWidget* owner = parentWidget()) {
+    const QRect frame = owner->window()->frameGeometry();
+    move(frame.center() - rect().center());
+  }
   setWindowModality(Qt::ApplicationModal);
   show();
   raise();
