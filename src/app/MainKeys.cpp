@@ -66,8 +66,8 @@ void TForm1::SelectKey(QLineEdit* cell, Qt::MouseButton button, Qt::KeyboardModi
   PlaceSelectionMarker();
 
   if (button == Qt::RightButton) {
-    const bool inUse = keyTable_.at(currentKey_, qf40::field::kInUse) != 0;
-    for (int item = 0; item < 3; ++item) keyPopupItems_[item]->setEnabled(inUse);
+    const bool unused = qf40::IsUnused(keyTable_.record(currentKey_));
+    for (int item = 0; item < 3; ++item) keyPopupItems_[item]->setEnabled(!unused);
     keyPopup_->popup(mouse);
   } else if (prepared) {
     edit98_->setText(
@@ -87,7 +87,7 @@ void TForm1::PlaceSelectionMarker() {
 void TForm1::ShowKeyNames() {
   for (int slot = 0; slot < qf40::kKeySlotCount; ++slot) {
     const auto record = keyTable_.record(slot);
-    if (record[qf40::field::kInUse] == 1) {
+    if (qf40::IsInUse(record)) {
       nameCells_[slot]->setText(app::FromCp950(qf40::ReadKeyName(record)));
     } else {
       nameCells_[slot]->clear();
@@ -165,12 +165,11 @@ void TForm1::Button2Click() {
   if (!CurrentKeyValid()) return;
   if (cellsEdited_) {
     if (!dialogs_.Question(this, app::text::kQuestionTitle, app::text::kClearQuestion)) return;
-    qf40::ZeroRecord(keyTable_.record(currentKey_));
-    keyTable_.at(currentKey_, qf40::field::kSendMode) = 1;
+    qf40::ClearKeyRecord(keyTable_.record(currentKey_), /*confirmed=*/true);
     ShowKey();
     cellsEdited_ = false;
   } else {
-    qf40::ZeroRecord(keyTable_.record(currentKey_));
+    qf40::ClearKeyRecord(keyTable_.record(currentKey_), /*confirmed=*/false);
     ShowKey();
   }
 }
@@ -178,7 +177,7 @@ void TForm1::Button2Click() {
 void TForm1::N4Click() {
   if (!CurrentKeyValid()) return;
   if (!dialogs_.Question(this, app::text::kQuestionTitle, app::text::kClearQuestion)) return;
-  qf40::ZeroRecord(keyTable_.record(currentKey_));
+  qf40::ClearKeyRecord(keyTable_.record(currentKey_), /*confirmed=*/false);
   ShowKey();
   changed_ = true;
 }
@@ -194,13 +193,13 @@ void TForm1::N12Click() {
 
 void TForm1::N15Click() {
   if (!CurrentKeyValid()) return;
-  std::ranges::copy(keyTable_.record(currentKey_), keyClipboard_.begin());
+  keyClipboard_ = qf40::CopyRecord(keyTable_.record(currentKey_));
   changed_ = true;
 }
 
 void TForm1::N16Click() {
   if (!CurrentKeyValid()) return;
-  if (keyTable_.at(currentKey_, qf40::field::kInUse) == 1 &&
+  if (qf40::IsInUse(keyTable_.record(currentKey_)) &&
       !dialogs_.Question(this, app::text::kQuestionTitle, app::text::kOverwriteQuestion)) {
     return;
   }
@@ -209,10 +208,7 @@ void TForm1::N16Click() {
 }
 
 void TForm1::ComboBox8Change() {
-  const std::uint8_t lineSettings = qf40::EncodeLineSettingsByte(TransmissionLists());
-  for (int slot = 0; slot < qf40::kKeySlotCount; ++slot) {
-    keyTable_.at(slot, qf40::field::kLineSettings) = lineSettings;
-  }
+  qf40::WriteLineSettingsToKeys(keyTable_, qf40::EncodeLineSettingsByte(TransmissionLists()));
 }
 
 void TForm1::SelectListItem(QComboBox* list, int item) {

@@ -22,8 +22,7 @@ void TForm1::ApplyLayout(int layout) {
   nameCells_[0]->setFocus();
 
   if (fileMode_ == 0) {
-    const qf40::KeyRecord header = qf40::HeaderTemplate(layout);
-    std::ranges::copy(header, keyTable_.record(qf40::kHeaderSlot).begin());
+    qf40::ApplyHeaderTemplate(keyTable_, layout);
   }
   ShowKey();
 }

@@ -1,6 +1,7 @@
 #include "model/cell_text.h"
 
 #include "model/key_code_names.h"
+#include "model/record_lifecycle.h"
 
 namespace qf40 {
 
@@ -57,7 +58,7 @@ void FillCountedRanges(CellTexts& cells) {
 
 CellTexts ShowDataCells(ConstRecordView record, DisplayMode mode) {
   CellTexts cells;
-  if (record[field::kInUse] == 1) {
+  if (IsInUse(record)) {
     for (int i = 0; i < kDataCellCount; ++i) {
       cells[i] = CellTextForByte(i, record[field::kDataBytes + i], mode);
     }

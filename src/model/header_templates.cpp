@@ -79,4 +79,8 @@ KeyRecord HeaderTemplate(int layout) {
   return r;
 }
 
+void ApplyHeaderTemplate(KeyTable& table, int layout) {
+  std::ranges::copy(HeaderTemplate(layout), table.record(kHeaderSlot).begin());
+}
+
 }  // namespace qf40

@@ -12,4 +12,7 @@ inline constexpr std::string_view kFileSignature = "M305";  // characters 7..10 
 
 KeyRecord HeaderTemplate(int layout);
 
+// Template `layout` over slot 63, all 214 bytes.
+void ApplyHeaderTemplate(KeyTable& table, int layout);
+
 }  // namespace qf40

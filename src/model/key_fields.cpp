@@ -1,5 +1,6 @@
 #include "model/key_fields.h"
 
+#include "model/record_lifecycle.h"
 #include "model/send_mode.h"
 
 namespace qf40 {
@@ -54,7 +55,7 @@ ShownKey ShowKeyFields(const KeyTable& table, int current, DisplayMode mode) {
   if (!KeyTable::ValidSlot(current)) return shown;
   const auto r = table.record(current);
   shown.cells = ShowDataCells(r, mode);
-  if (r[field::kInUse] == 1) shown.lineSettingsHex = ByteToHex(r[field::kLineSettings]);
+  if (IsInUse(r)) shown.lineSettingsHex = ByteToHex(r[field::kLineSettings]);
   shown.options = OptionBoxesFor(r[field::kOptionCode]);
   shown.relayItem = ListItemOrNone(r[field::kRelayCode], kRelayItemCount);
   shown.sendModeItem = SendModeItem(r[field::kSendMode]);

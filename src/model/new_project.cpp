@@ -15,8 +15,7 @@ ProjectFile NewProject(int layout) {
   // Applying the layout selects key 1 with the left button; nothing was current before.
   int current = -1;
   SelectKeyRecord(project.table, current, 0, MouseButton::Left, kStartBaudItem);
-  const KeyRecord header = HeaderTemplate(layout);
-  std::ranges::copy(header, project.table.record(kHeaderSlot).begin());
+  ApplyHeaderTemplate(project.table, layout);
 
   // The three number boxes show key 1's global-value bytes.
   const auto key1 = project.table.record(0);

@@ -33,6 +33,22 @@ void ZeroRecord(RecordView record) {
   std::ranges::fill(record, 0);
 }
 
+void ClearKeyRecord(RecordView record, bool confirmed) {
+  ZeroRecord(record);
+  if (confirmed) record[field::kSendMode] = 1;
+}
+
+void WriteLineSettingsToKeys(KeyTable& table, std::uint8_t lineSettings) {
+  for (int slot = 0; slot < kKeySlotCount; ++slot)
+    table.at(slot, field::kLineSettings) = lineSettings;
+}
+
+KeyRecord CopyRecord(ConstRecordView record) {
+  KeyRecord copy{};
+  std::ranges::copy(record, copy.begin());
+  return copy;
+}
+
 void PasteRecord(KeyTable& table, int slot, const KeyRecord& clipboard) {
   auto r = table.record(slot);
   std::ranges::copy(clipboard, r.begin());
@@ -41,12 +57,12 @@ void PasteRecord(KeyTable& table, int slot, const KeyRecord& clipboard) {
 
 bool SelectKeyRecord(KeyTable& table, int& current, int next, MouseButton button,
                      std::uint8_t prepareLineSettings) {
-  if (next != current && KeyTable::ValidSlot(current) && table.at(current, field::kInUse) == 0) {
+  if (next != current && KeyTable::ValidSlot(current) && IsUnused(table.record(current))) {
     ZeroRecord(table.record(current));
   }
   current = next;
   if (!KeyTable::ValidSlot(current)) return false;
-  if (button == MouseButton::Right || table.at(current, field::kInUse) != 0) return false;
+  if (button == MouseButton::Right || !IsUnused(table.record(current))) return false;
   PrepareRecord(table.record(current), prepareLineSettings);
   return true;
 }

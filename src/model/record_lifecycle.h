@@ -9,6 +9,15 @@
 
 namespace qf40 {
 
+// InUse exactly 1: shown, uploaded and asked about before a paste. Exactly 0: prepared and
+// discarded by a selection. Any other value (0xFF after a refused load) is neither.
+inline bool IsInUse(ConstRecordView record) {
+  return record[field::kInUse] == 1;
+}
+inline bool IsUnused(ConstRecordView record) {
+  return record[field::kInUse] == 0;
+}
+
 // All zero, then bytes 2..108 of every record 0xFF.
 void ResetTableAtStartup(KeyTable& table);
 
@@ -20,6 +29,14 @@ void PrepareRecord(RecordView record, std::uint8_t lineSettings);
 
 // All 214 bytes zero (a discarded or cleared key).
 void ZeroRecord(RecordView record);
+
+// A cleared key: all zero; a clear the user confirmed also resets SendMode to 1.
+void ClearKeyRecord(RecordView record, bool confirmed);
+
+// The new line-settings byte in every key record (slots 0..62); the panel header keeps its own.
+void WriteLineSettingsToKeys(KeyTable& table, std::uint8_t lineSettings);
+
+KeyRecord CopyRecord(ConstRecordView record);
 
 // The clipboard's 214 bytes, then SlotIndex = slot.
 void PasteRecord(KeyTable& table, int slot, const KeyRecord& clipboard);
