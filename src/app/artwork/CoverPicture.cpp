@@ -12,6 +12,7 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include "app/artwork/ArtworkFont.h"
 #include "app/artwork/ArtworkPalette.h"
 
 namespace artwork {
@@ -21,14 +22,6 @@ namespace {
 constexpr qreal kCanvasWidth = 678;
 constexpr qreal kCanvasHeight = 553;
 constexpr qreal kBandHeight = 84;
-
-QFont PixelFont(int pixelSize, QFont::Weight weight) {
-  QFont font(QStringLiteral("DejaVu Sans"));
-  font.setPixelSize(pixelSize);
-  font.setWeight(weight);
-  font.setStyleStrategy(QFont::PreferAntialias);
-  return font;
-}
 
 void DrawBackground(QPainter& painter, const QSize& size) {
   QLinearGradient sky(0, 0, 0, size.height());

@@ -14,6 +14,7 @@
 #include <QPainter>
 #include <QRadialGradient>
 
+#include "app/artwork/ArtworkFont.h"
 #include "app/artwork/ArtworkPalette.h"
 #include "model/layouts.h"
 
@@ -33,14 +34,6 @@ QRect KeypadExtent(const qf40::KeyPositions& keys, const qf40::PictureGeometry& 
   QRect extent;
   for (int i = 0; i < keys.keyCount; ++i) extent = extent.united(KeyBox(keys, picture, i));
   return extent;
-}
-
-QFont PixelFont(int pixelSize, QFont::Weight weight) {
-  QFont font(QStringLiteral("DejaVu Sans"));
-  font.setPixelSize(pixelSize);
-  font.setWeight(weight);
-  font.setStyleStrategy(QFont::PreferAntialias);
-  return font;
 }
 
 void DrawBody(QPainter& painter, const QRectF& bounds, qreal radius) {
