@@ -1,10 +1,9 @@
 #include "stop_signals.h"
 
-#include <fcntl.h>
+#include <sys/signalfd.h>
 #include <unistd.h>
 
 #include <array>
-#include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
@@ -12,40 +11,25 @@
 namespace qf40::panelsim {
 
 namespace {
-
 constexpr std::array<int, 3> kStopSignals = {SIGTERM, SIGINT, SIGHUP};
-
-std::atomic<int> gWakeFd{-1};
-std::atomic<int> gReceived{0};
-
-void OnStopSignal(int signal) {
-  const int savedErrno = errno;
-  gReceived.store(signal);
-  if (const int fd = gWakeFd.load(); fd >= 0) {
-    const char byte = 1;
-    const ssize_t written = ::write(fd, &byte, 1);
-    static_cast<void>(written);
-  }
-  errno = savedErrno;
-}
-
 }  // namespace
 
+// A signalfd rather than a handler: a signal that arrives before the loop first waits stays
+// pending in the kernel and wakes the wait, with no window between handler and poll.
 bool StopSignals::Install(std::string& error) {
-  std::array<int, 2> ends{};
-  if (::pipe2(ends.data(), O_CLOEXEC | O_NONBLOCK) != 0) {
-    error = std::string("pipe2 failed: ") + std::strerror(errno);
+  sigset_t stopSet;
+  sigemptyset(&stopSet);
+  for (int signal : kStopSignals) sigaddset(&stopSet, signal);
+  if (::sigprocmask(SIG_BLOCK, &stopSet, &previousMask_) != 0) {
+    error = std::string("sigprocmask failed: ") + std::strerror(errno);
     return false;
   }
-  readEnd_.Reset(ends[0]);
-  writeEnd_.Reset(ends[1]);
-  gReceived.store(0);
-  gWakeFd.store(ends[1]);
-
-  struct sigaction action {};
-  action.sa_handler = OnStopSignal;
-  sigemptyset(&action.sa_mask);
-  for (int signal : kStopSignals) ::sigaction(signal, &action, nullptr);
+  signals_.Reset(::signalfd(-1, &stopSet, SFD_CLOEXEC | SFD_NONBLOCK));
+  if (!signals_.Valid()) {
+    error = std::string("signalfd failed: ") + std::strerror(errno);
+    ::sigprocmask(SIG_SETMASK, &previousMask_, nullptr);
+    return false;
+  }
   std::signal(SIGPIPE, SIG_IGN);
   installed_ = true;
   return true;
@@ -53,12 +37,22 @@ bool StopSignals::Install(std::string& error) {
 
 StopSignals::~StopSignals() {
   if (!installed_) return;
-  for (int signal : kStopSignals) std::signal(signal, SIG_DFL);
-  gWakeFd.store(-1);
+  // Take every pending stop signal, or unblocking would deliver it and kill the process.
+  signalfd_siginfo info{};
+  while (::read(signals_.Get(), &info, sizeof info) == static_cast<ssize_t>(sizeof info)) {
+  }
+  signals_.Reset(-1);
+  ::sigprocmask(SIG_SETMASK, &previousMask_, nullptr);
 }
 
 int StopSignals::Received() const {
-  return gReceived.load();
+  if (received_ == 0 && signals_.Valid()) {
+    signalfd_siginfo info{};
+    if (::read(signals_.Get(), &info, sizeof info) == static_cast<ssize_t>(sizeof info)) {
+      received_ = static_cast<int>(info.ssi_signo);
+    }
+  }
+  return received_;
 }
 
 }  // namespace qf40::panelsim
