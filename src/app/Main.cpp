@@ -16,16 +16,10 @@
 #include "app/Pass.h"
 #include "app/VersionInfo.h"
 #include "model/list_items.h"
-#include "model/record_lifecycle.h"
 #include "serial/serial_port.h"
 
 const QColor TForm1::kSkyBlue = QColor(166, 202, 240);
 const QColor TForm1::kAqua = QColor(0, 255, 255);
-
-namespace {
-constexpr std::uint32_t kStartBaud = 19200;
-constexpr std::uint8_t kStartDataBits = 8;
-}  // namespace
 
 TForm1::TForm1(qf40::serial::SerialPort& port, Dialogs& dialogs, QWidget* parent)
     : QMainWindow(parent), port_(port), dialogs_(dialogs) {
@@ -52,10 +46,8 @@ void TForm1::SetAccountDialog(TForm7* dialog) {
 }
 
 void TForm1::FormCreate() {
-  currentKey_ = -1;
+  document_ = qf40::ProjectDocument();
   displayMode_ = qf40::DisplayMode::Hex;
-  fileMode_ = 0;
-  std::ranges::fill(keyTable_.bytes(), 0);
   cellsEdited_ = false;
   changed_ = false;
 
@@ -67,17 +59,10 @@ void TForm1::FormCreate() {
     QMetaObject::invokeMethod(
         this, [this, message] { ShowPortMessage(message); }, Qt::QueuedConnection);
   });
-  port_.OpenPort(kStartBaud, kStartDataBits, qf40::serial::kParityNone, qf40::serial::kStopOne);
+  port_.OpenPort(qf40::kPortDefaults);
 
   fileName_ = app::text::kNewFileName;
   SetTitle();
-
-  qf40::ResetTableAtStartup(keyTable_);
-
-  rememberedSignature_ = {0, 0, 0, 0};
-  loadedOk_ = true;
-  advancedOpen_ = false;
-  signatureOk_ = true;
 
   coverPanel_->setGeometry(0, 0, kClientWidth, kClientHeight);
   coverPicture_->setGeometry(0, 0, kClientWidth, kClientHeight);

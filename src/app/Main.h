@@ -12,6 +12,7 @@
 #include "model/key_fields.h"
 #include "model/key_record.h"
 #include "model/layouts.h"
+#include "model/project_document.h"
 
 class QAction;
 class QCheckBox;
@@ -51,20 +52,24 @@ class TForm1 : public QMainWindow {
   void SetAccountDialog(TForm7* dialog);
 
   // Editor state.
-  qf40::KeyTable& KeyTable() { return keyTable_; }
-  const qf40::KeyTable& KeyTable() const { return keyTable_; }
-  int CurrentKey() const { return currentKey_; }
+  qf40::ProjectDocument& Document() { return document_; }
+  const qf40::ProjectDocument& Document() const { return document_; }
+  qf40::KeyTable& KeyTable() { return document_.Table(); }
+  const qf40::KeyTable& KeyTable() const { return document_.Table(); }
+  int CurrentKey() const { return document_.CurrentKey(); }
   int FocusedCell() const { return focusedCell_; }
   int DisplayMode() const { return static_cast<int>(displayMode_); }
   bool Changed() const { return changed_; }
   bool CellsEdited() const { return cellsEdited_; }
   const QString& FileName() const { return fileName_; }
   static QString TitlePrefix();
-  std::uint32_t FileMode() const { return fileMode_; }
-  bool AdvancedOpen() const { return advancedOpen_; }
-  bool LoadedOk() const { return loadedOk_; }
-  bool SignatureOk() const { return signatureOk_; }
-  const std::array<std::uint8_t, 4>& RememberedSignature() const { return rememberedSignature_; }
+  std::uint32_t FileMode() const { return document_.ModeWord(); }
+  bool AdvancedOpen() const { return document_.AdvancedOpen(); }
+  bool LoadedOk() const { return document_.LoadedOk(); }
+  bool SignatureOk() const { return document_.SignatureOk(); }
+  const std::array<std::uint8_t, 4>& RememberedSignature() const {
+    return document_.RememberedSignature();
+  }
   const qf40::KeyRecord& KeyClipboard() const { return keyClipboard_; }
   int KeyCount() const { return keyPositions_.keyCount; }
   const qf40::KeyPositions& KeyPositions() const { return keyPositions_; }
@@ -207,10 +212,16 @@ class TForm1 : public QMainWindow {
   QColor WindowColour() const;
   void PlaceSelectionMarker();
   bool CurrentKeyValid() const;
+  qf40::RecordView CurrentRecord();
+  std::uint8_t PrepareLineSettings() const;
+  void ShowSelection(Qt::MouseButton button, bool prepared);
+  void ShowLayout(int layout, bool keyPrepared);
 
   // Project helpers (MainProject.cpp).
   enum class SaveOutcome { Saved, Cancelled, Failed };
   SaveOutcome SaveThroughDialog();
+  qf40::ProjectSettings ShownSettings() const;
+  void ClearCells();
   bool PrepareNewProject();
   void SetTitle();
   void UpdateUploadItem();
@@ -232,18 +243,12 @@ class TForm1 : public QMainWindow {
   TForm7* accountDialog_ = nullptr;
 
   // State.
-  qf40::KeyTable keyTable_;
-  int currentKey_ = -1;
+  qf40::ProjectDocument document_;
   int focusedCell_ = 0;
   qf40::DisplayMode displayMode_ = qf40::DisplayMode::Hex;
   bool changed_ = false;
   bool cellsEdited_ = false;
   QString fileName_;
-  std::uint32_t fileMode_ = 0;
-  std::array<std::uint8_t, 4> rememberedSignature_{};
-  bool advancedOpen_ = false;
-  bool loadedOk_ = true;
-  bool signatureOk_ = true;
   qf40::KeyRecord keyClipboard_{};
   qf40::KeyPositions keyPositions_;
   std::array<QColor, kKeyColourCount> keyCellColours_;

@@ -68,7 +68,8 @@ void TForm1::Edit1KeyDown(QLineEdit* cell) {
   PaintCell(cell, WindowBackground());
   cell->setReadOnly(true);
   if (CurrentKeyValid()) {
-    qf40::WriteKeyName(keyTable_.record(currentKey_), app::ToCp950(cell->text()));
+    qf40::WriteKeyName(document_.Table().record(document_.CurrentKey()),
+                       app::ToCp950(cell->text()));
   }
   focusedCell_ = kRenameFocusCell;
   dataCells_[kRenameFocusCell]->setFocus();

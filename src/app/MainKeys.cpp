@@ -19,16 +19,25 @@
 
 namespace {
 
-qf40::MouseButton ModelButton(Qt::MouseButton button) {
-  if (button == Qt::RightButton) return qf40::MouseButton::Right;
-  if (button == Qt::MiddleButton) return qf40::MouseButton::Middle;
-  return qf40::MouseButton::Left;
+qf40::ProjectDocument::Button DocumentButton(Qt::MouseButton button) {
+  if (button == Qt::RightButton) return qf40::ProjectDocument::Button::Right;
+  if (button == Qt::MiddleButton) return qf40::ProjectDocument::Button::Middle;
+  return qf40::ProjectDocument::Button::Left;
 }
 
 }  // namespace
 
 bool TForm1::CurrentKeyValid() const {
-  return qf40::KeyTable::ValidSlot(currentKey_);
+  return document_.HasCurrentKey();
+}
+
+qf40::RecordView TForm1::CurrentRecord() {
+  return document_.Table().record(document_.CurrentKey());
+}
+
+// A selection prepares an unused key with the item of the hidden port baud list.
+std::uint8_t TForm1::PrepareLineSettings() const {
+  return static_cast<std::uint8_t>(comboBoxes_[1]->currentIndex() & 0xFF);
 }
 
 QColor TForm1::WindowBackground() const {
@@ -49,29 +58,28 @@ void TForm1::SelectKey(QLineEdit* cell, Qt::MouseButton button, Qt::KeyboardModi
                        int /*x*/, int /*y*/) {
   const auto found = std::ranges::find(nameCells_, cell);
   if (found == nameCells_.end()) return;
+  const int next = static_cast<int>(found - nameCells_.begin());
+  const bool prepared = document_.SelectKey(next, DocumentButton(button), PrepareLineSettings());
+  ShowSelection(button, prepared);
+}
 
+void TForm1::ShowSelection(Qt::MouseButton button, bool prepared) {
   for (QLineEdit* nameCell : nameCells_) {
     PaintCell(nameCell, WindowBackground());
     nameCell->setReadOnly(true);
   }
   const QPoint mouse = QCursor::pos();
-
-  const int next = static_cast<int>(found - nameCells_.begin());
-  const auto prepareWith = static_cast<std::uint8_t>(comboBoxes_[1]->currentIndex() & 0xFF);
-  const bool prepared =
-      qf40::SelectKeyRecord(keyTable_, currentKey_, next, ModelButton(button), prepareWith);
-
+  const int current = document_.CurrentKey();
   for (int key = 0; key < kKeyColourCount; ++key) PaintCell(nameCells_[key], keyCellColours_[key]);
-  PaintCell(nameCells_[currentKey_], kAqua);
+  PaintCell(nameCells_[current], kAqua);
   PlaceSelectionMarker();
 
   if (button == Qt::RightButton) {
-    const bool unused = qf40::IsUnused(keyTable_.record(currentKey_));
+    const bool unused = qf40::IsUnused(CurrentRecord());
     for (int item = 0; item < 3; ++item) keyPopupItems_[item]->setEnabled(!unused);
     keyPopup_->popup(mouse);
   } else if (prepared) {
-    edit98_->setText(
-        app::ToQString(qf40::ByteToHex(keyTable_.at(currentKey_, qf40::field::kLineSettings))));
+    edit98_->setText(app::ToQString(qf40::ByteToHex(CurrentRecord()[qf40::field::kLineSettings])));
   }
 
   ShowKey();
@@ -80,13 +88,13 @@ void TForm1::SelectKey(QLineEdit* cell, Qt::MouseButton button, Qt::KeyboardModi
 }
 
 void TForm1::PlaceSelectionMarker() {
-  const qf40::Point place = qf40::SelectionMarkerPlace(keyPositions_, currentKey_);
+  const qf40::Point place = qf40::SelectionMarkerPlace(keyPositions_, document_.CurrentKey());
   selectionMarker_->move(place.x, place.y);
 }
 
 void TForm1::ShowKeyNames() {
   for (int slot = 0; slot < qf40::kKeySlotCount; ++slot) {
-    const auto record = keyTable_.record(slot);
+    const auto record = document_.Table().record(slot);
     if (qf40::IsInUse(record)) {
       nameCells_[slot]->setText(app::FromCp950(qf40::ReadKeyName(record)));
     } else {
@@ -97,7 +105,8 @@ void TForm1::ShowKeyNames() {
 
 void TForm1::ShowKey() {
   ShowKeyNames();
-  const qf40::ShownKey shown = qf40::ShowKeyFields(keyTable_, currentKey_, displayMode_);
+  const qf40::ShownKey shown =
+      qf40::ShowKeyFields(document_.Table(), document_.CurrentKey(), displayMode_);
   for (int cell = 0; cell < qf40::kDataCellCount; ++cell) {
     dataCells_[cell]->setText(app::ToQString(shown.cells[cell]));
   }
@@ -141,7 +150,8 @@ qf40::KeyFields TForm1::CollectKeyFields() const {
 }
 
 void TForm1::StoreKey() {
-  switch (qf40::StoreKeyFields(keyTable_, currentKey_, CollectKeyFields(), displayMode_)) {
+  switch (qf40::StoreKeyFields(document_.Table(), document_.CurrentKey(), CollectKeyFields(),
+                               displayMode_)) {
     case qf40::StoreResult::CountTooLarge:
       dialogs_.Message(this, app::text::kErrorTitle, app::text::kCountError, Dialogs::Icon::Error);
       return;
@@ -154,22 +164,25 @@ void TForm1::StoreKey() {
   }
 }
 
-void TForm1::ClearProject() {
+void TForm1::ClearCells() {
   for (QLineEdit* cell : nameCells_) cell->clear();
   for (QLineEdit* cell : dataCells_) cell->clear();
-  qf40::ClearProjectTable(keyTable_);
-  fileMode_ = 0;
+}
+
+void TForm1::ClearProject() {
+  ClearCells();
+  document_.Clear();
 }
 
 void TForm1::Button2Click() {
   if (!CurrentKeyValid()) return;
   if (cellsEdited_) {
     if (!dialogs_.Question(this, app::text::kQuestionTitle, app::text::kClearQuestion)) return;
-    qf40::ClearKeyRecord(keyTable_.record(currentKey_), /*confirmed=*/true);
+    qf40::ClearKeyRecord(CurrentRecord(), /*confirmed=*/true);
     ShowKey();
     cellsEdited_ = false;
   } else {
-    qf40::ClearKeyRecord(keyTable_.record(currentKey_), /*confirmed=*/false);
+    qf40::ClearKeyRecord(CurrentRecord(), /*confirmed=*/false);
     ShowKey();
   }
 }
@@ -177,14 +190,14 @@ void TForm1::Button2Click() {
 void TForm1::N4Click() {
   if (!CurrentKeyValid()) return;
   if (!dialogs_.Question(this, app::text::kQuestionTitle, app::text::kClearQuestion)) return;
-  qf40::ClearKeyRecord(keyTable_.record(currentKey_), /*confirmed=*/false);
+  qf40::ClearKeyRecord(CurrentRecord(), /*confirmed=*/false);
   ShowKey();
   changed_ = true;
 }
 
 void TForm1::N12Click() {
   if (!CurrentKeyValid()) return;
-  QLineEdit* cell = nameCells_[currentKey_];
+  QLineEdit* cell = nameCells_[document_.CurrentKey()];
   PaintCell(cell, kAqua);
   cell->setReadOnly(false);
   cell->setFocus();
@@ -193,22 +206,23 @@ void TForm1::N12Click() {
 
 void TForm1::N15Click() {
   if (!CurrentKeyValid()) return;
-  keyClipboard_ = qf40::CopyRecord(keyTable_.record(currentKey_));
+  keyClipboard_ = qf40::CopyRecord(CurrentRecord());
   changed_ = true;
 }
 
 void TForm1::N16Click() {
   if (!CurrentKeyValid()) return;
-  if (qf40::IsInUse(keyTable_.record(currentKey_)) &&
+  if (qf40::IsInUse(CurrentRecord()) &&
       !dialogs_.Question(this, app::text::kQuestionTitle, app::text::kOverwriteQuestion)) {
     return;
   }
-  qf40::PasteRecord(keyTable_, currentKey_, keyClipboard_);
+  qf40::PasteRecord(document_.Table(), document_.CurrentKey(), keyClipboard_);
   ShowKey();
 }
 
 void TForm1::ComboBox8Change() {
-  qf40::WriteLineSettingsToKeys(keyTable_, qf40::EncodeLineSettingsByte(TransmissionLists()));
+  qf40::WriteLineSettingsToKeys(document_.Table(),
+                                qf40::EncodeLineSettingsByte(TransmissionLists()));
 }
 
 void TForm1::SelectListItem(QComboBox* list, int item) {

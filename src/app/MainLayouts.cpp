@@ -4,9 +4,13 @@
 
 #include "app/Main.h"
 #include "app/artwork/Artwork.h"
-#include "model/header_templates.h"
 
 void TForm1::ApplyLayout(int layout) {
+  ShowLayout(layout, document_.ApplyLayout(layout, PrepareLineSettings()));
+}
+
+// The picture, key colours and marker of a layout the document has just applied.
+void TForm1::ShowLayout(int layout, bool keyPrepared) {
   for (QLabel* picture : keypadPictures_) picture->hide();
   keyCellColours_.fill(WindowColour());
 
@@ -18,12 +22,8 @@ void TForm1::ApplyLayout(int layout) {
 
   for (int key = 0; key < keyPositions_.keyCount; ++key) keyCellColours_[key] = kSkyBlue;
 
-  SelectKey(nameCells_[0], Qt::LeftButton, Qt::NoModifier, 0, 0);
+  ShowSelection(Qt::LeftButton, keyPrepared);
   nameCells_[0]->setFocus();
-
-  if (fileMode_ == 0) {
-    qf40::ApplyHeaderTemplate(keyTable_, layout);
-  }
   ShowKey();
 }
 

@@ -42,14 +42,13 @@ bool TForm1::PrepareNewProject() {
   coverPanel_->hide();
   if (changed_) {
     if (SaveThroughDialog() == SaveOutcome::Failed) return false;
-    ClearProject();
     changed_ = false;
   } else {
-    ClearProject();
     fileName_ = app::text::kNewFileName;
     SetTitle();
   }
-  advancedOpen_ = false;
+  ClearCells();
+  document_.StartNew();
   ShowKey();
   UpdateUploadItem();
   return true;
@@ -84,19 +83,7 @@ TForm1::SaveOutcome TForm1::SaveThroughDialog() {
   const std::optional<QString> chosen = dialogs_.SaveFileName(this, fileName_);
   if (!chosen) return SaveOutcome::Cancelled;
 
-  qf40::ProjectFile project;
-  project.table = keyTable_;
-  project.settings = {
-      .baud = comboBoxes_[8]->currentIndex(),
-      .dataBits = comboBoxes_[6]->currentIndex(),
-      .parity = comboBoxes_[5]->currentIndex(),
-      .stopBits = comboBoxes_[7]->currentIndex(),
-      .onValue1 = qf40::NumberBoxInt(app::ToCellText(globalValueBoxes_[0]->text())),
-      .offValue = qf40::NumberBoxInt(app::ToCellText(globalValueBoxes_[1]->text())),
-      .onValue2 = qf40::NumberBoxInt(app::ToCellText(globalValueBoxes_[2]->text()))};
-  project.fileMode = fileMode_;
-
-  if (const auto failure = qf40::SaveProjectFile(LocalPath(*chosen), project)) {
+  if (const auto failure = document_.Save(LocalPath(*chosen), ShownSettings())) {
     dialogs_.Message(this, app::text::kErrorTitle,
                      app::text::kSaveFailed.arg(*chosen, QString::fromStdString(*failure)),
                      Dialogs::Icon::Error);
@@ -108,45 +95,43 @@ TForm1::SaveOutcome TForm1::SaveThroughDialog() {
   return SaveOutcome::Saved;
 }
 
+qf40::ProjectSettings TForm1::ShownSettings() const {
+  return {.baud = comboBoxes_[8]->currentIndex(),
+          .dataBits = comboBoxes_[6]->currentIndex(),
+          .parity = comboBoxes_[5]->currentIndex(),
+          .stopBits = comboBoxes_[7]->currentIndex(),
+          .onValue1 = qf40::NumberBoxInt(app::ToCellText(globalValueBoxes_[0]->text())),
+          .offValue = qf40::NumberBoxInt(app::ToCellText(globalValueBoxes_[1]->text())),
+          .onValue2 = qf40::NumberBoxInt(app::ToCellText(globalValueBoxes_[2]->text()))};
+}
+
 bool TForm1::LoadProject() {
   const std::optional<QString> chosen = dialogs_.OpenFileName(this, fileName_);
   if (!chosen) return false;
 
-  loadedOk_ = false;
-  advancedOpen_ = false;
-  signatureOk_ = false;
-  fileMode_ = 0;
-  rememberedSignature_ = {0, 0, 0, 0};
-
   const qf40::LoadedProject loaded = qf40::LoadProjectFile(LocalPath(*chosen));
-  keyTable_ = loaded.table;
-  fileMode_ = loaded.fileMode;
-  rememberedSignature_ = loaded.signature;
+  const qf40::LoadResult result = document_.Load(loaded, PrepareLineSettings());
 
   // A file too short for the settings block leaves the lists as they were.
-  if (loaded.settings) {
-    SelectListItem(comboBoxes_[8], loaded.settings->baud);
-    SelectListItem(comboBoxes_[5], loaded.settings->parity);
-    SelectListItem(comboBoxes_[6], loaded.settings->dataBits);
-    SelectListItem(comboBoxes_[7], loaded.settings->stopBits);
+  if (result.settings) {
+    SelectListItem(comboBoxes_[8], result.settings->baud);
+    SelectListItem(comboBoxes_[5], result.settings->parity);
+    SelectListItem(comboBoxes_[6], result.settings->dataBits);
+    SelectListItem(comboBoxes_[7], result.settings->stopBits);
   }
   ShowKey();
   fileName_ = *chosen;
   SetTitle();
   coverPanel_->hide();
 
-  // The signature is whole only in a file long enough to be accepted on it.
-  signatureOk_ = loaded.accepted();
-  if (loaded.accepted()) {
-    if (fileMode_ == 1) {
+  if (result.accepted) {
+    if (document_.AdvancedOpen()) {
       ShowCoverText(app::text::kAdvancedOpened);
-      advancedOpen_ = true;
       coverPanel_->show();
     } else {
       ShowCoverText(app::text::kFileOpened);
     }
     coverPanel_->setToolTip(QString());
-    loadedOk_ = true;
     UpdateUploadItem();
   } else {
     uploadItem_->setEnabled(false);
@@ -155,8 +140,6 @@ bool TForm1::LoadProject() {
     coverPanel_->show();
   }
 
-  if (const auto layout = qf40::RecognizeLayout(keyTable_.record(qf40::kHeaderSlot))) {
-    ApplyLayout(*layout);
-  }
+  if (result.layout) ShowLayout(*result.layout, result.keyPrepared);
   return true;
 }

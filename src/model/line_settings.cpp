@@ -3,15 +3,40 @@
 namespace qf40 {
 
 namespace {
+
+constexpr int kStopTwoItem = 0;  // "2 bits"
+constexpr int kStopOneItem = 1;  // "1 bit"
+constexpr int kDataEightItem = 0;
+constexpr int kDataSevenItem = 1;
+
 // Item 0 ("無") and no selection both give 0; parity code 1 is never produced by the lists.
-int ParityCode(int parityItem) {
+int ParityTerm(int parityItem) {
   return parityItem <= 0 ? 0 : parityItem + 1;
 }
 }  // namespace
 
+LineSettingsLists ListsOf(const LineSettings& settings) {
+  return {.baud = static_cast<int>(settings.baud),
+          .parity = static_cast<int>(settings.parity),
+          .dataBits = settings.dataBits == DataBits::Seven ? kDataSevenItem : kDataEightItem,
+          .stopBits = settings.stopBits == StopBits::Two ? kStopTwoItem : kStopOneItem};
+}
+
+std::optional<LineSettings> SettingsOf(const LineSettingsLists& lists) {
+  if (lists.baud < 0 || lists.baud >= static_cast<int>(kBaudRates.size())) return std::nullopt;
+  LineSettings settings;
+  settings.baud = static_cast<Baud>(lists.baud);
+  settings.parity = lists.parity == 1   ? Parity::Odd
+                    : lists.parity == 2 ? Parity::Even
+                                        : Parity::None;
+  settings.dataBits = lists.dataBits == kDataSevenItem ? DataBits::Seven : DataBits::Eight;
+  settings.stopBits = lists.stopBits == kStopOneItem ? StopBits::One : StopBits::Two;
+  return settings;
+}
+
 std::uint8_t EncodeLineSettingsByte(const LineSettingsLists& lists) {
   const int baudBits = (lists.baud * 16) & 0xFF;
-  const int value = baudBits + ParityCode(lists.parity) + lists.dataBits * 4 + lists.stopBits * 8;
+  const int value = baudBits + ParityTerm(lists.parity) + lists.dataBits * 4 + lists.stopBits * 8;
   return static_cast<std::uint8_t>(value & 0xFF);
 }
 

@@ -1,6 +1,8 @@
 // The only file that speaks termios2: <asm/termbits.h> must not meet <termios.h>.
 #include "serial/line_control.h"
 
+#include "model/line_settings.h"
+
 #include <asm/termbits.h>
 #include <linux/major.h>
 #include <sys/ioctl.h>
@@ -14,9 +16,6 @@
 
 namespace qf40::serial {
 namespace {
-
-constexpr std::array<std::uint32_t, 9> kBaudRates = {1200, 1800,  2400,  4800, 7200,
-                                                     9600, 14400, 19200, 38400};
 
 // A UART that cannot hit a rate within this margin garbles the bytes.
 constexpr double kBaudTolerance = 0.03;
@@ -112,10 +111,7 @@ bool Verify(int fd, const termios2& wanted, std::string& reason) {
 }  // namespace
 
 bool IsSupportedBaudRate(std::uint32_t baudRate) {
-  for (std::uint32_t rate : kBaudRates) {
-    if (rate == baudRate) return true;
-  }
-  return false;
+  return BaudOfRate(baudRate).has_value();
 }
 
 bool ApplyLineSettings(int fd, const LineSettings& settings, std::string& reason) {

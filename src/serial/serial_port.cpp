@@ -75,6 +75,11 @@ void SerialPort::OpenPort(std::uint32_t baudRate, std::uint8_t dataBits, std::ui
   for (const PortMessage& message : out) impl_->messages.Emit(message);
 }
 
+void SerialPort::OpenPort(const qf40::LineSettings& settings) {
+  OpenPort(BaudRateOf(settings.baud), DataBitCount(settings.dataBits), ParityCode(settings.parity),
+           StopBitsCode(settings.stopBits));
+}
+
 void SerialPort::ClosePort() {
   std::lock_guard lock(impl_->deviceMutex);
   if (impl_->fd < 0) return;

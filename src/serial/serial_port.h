@@ -10,6 +10,8 @@
 #include <memory>
 #include <string>
 
+#include "model/line_settings.h"
+
 namespace qf40::serial {
 
 inline constexpr std::size_t kReceiveBufferSize = 4096;
@@ -51,6 +53,7 @@ class SerialPort {
 
   void OpenPort(std::uint32_t baudRate, std::uint8_t dataBits, std::uint8_t parity,
                 std::uint8_t stopBits);
+  void OpenPort(const qf40::LineSettings& settings);
   void ClosePort();
   bool IsOpen() const;
   OpenFailure LastOpenFailure() const;

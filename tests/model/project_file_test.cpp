@@ -10,7 +10,7 @@
 #include <iterator>
 
 #include "model/header_templates.h"
-#include "model/new_project.h"
+#include "model/project_document.h"
 #include "model/project_file.h"
 
 namespace qf40 {
@@ -42,7 +42,7 @@ class ProjectFileTest : public ::testing::Test {
   }
 
   static Bytes ValidImage(std::uint32_t fileMode = 0) {
-    ProjectFile p = NewProject(2);
+    ProjectFile p = NewProjectFile(2);
     p.fileMode = fileMode;
     const auto image = EncodeProjectFile(p);
     return Bytes(image.begin(), image.end());
@@ -82,7 +82,7 @@ TEST_F(ProjectFileTest, NewProjectFileLayout) {
 }
 
 TEST_F(ProjectFileTest, SaveThenLoadGivesTheSameProject) {
-  ProjectFile p = NewProject(11);
+  ProjectFile p = NewProjectFile(11);
   p.table.at(3, 50) = 0x42;
   p.settings.onValue1 = 300;  // numbers above 255 are kept as written
   p.fileMode = 2;
@@ -169,7 +169,7 @@ TEST_F(ProjectFileTest, FailedSaveLeavesTheOldFileUntouched) {
   struct rlimit tiny = saved;
   tiny.rlim_cur = 4096;
   ::setrlimit(RLIMIT_FSIZE, &tiny);
-  const auto failure = SaveProjectFile(path, NewProject(0));
+  const auto failure = SaveProjectFile(path, NewProjectFile(0));
   ::setrlimit(RLIMIT_FSIZE, &saved);
   std::signal(SIGXFSZ, previous);
 
@@ -178,18 +178,18 @@ TEST_F(ProjectFileTest, FailedSaveLeavesTheOldFileUntouched) {
   EXPECT_EQ(Read(path), old);
   EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator{}), 1);
 
-  const auto noFolder = SaveProjectFile(Path("nope/x.qfe"), NewProject(0));
+  const auto noFolder = SaveProjectFile(Path("nope/x.qfe"), NewProjectFile(0));
   ASSERT_TRUE(noFolder.has_value());
   EXPECT_FALSE(fs::exists(Path("nope")));
   fs::create_directory(Path("adir"));
-  EXPECT_TRUE(SaveProjectFile(Path("adir"), NewProject(0)).has_value()) << "a folder is no file";
+  EXPECT_TRUE(SaveProjectFile(Path("adir"), NewProjectFile(0)).has_value()) << "a folder is no file";
   EXPECT_TRUE(fs::is_directory(Path("adir")));
 }
 
 TEST_F(ProjectFileTest, SavingThroughASymlinkWritesTheFileItPointsTo) {
   const std::string real = Write("real.qfe", Bytes{1});
   fs::create_symlink(real, Path("link.qfe"));
-  ASSERT_EQ(SaveProjectFile(Path("link.qfe"), NewProject(0)), std::nullopt);
+  ASSERT_EQ(SaveProjectFile(Path("link.qfe"), NewProjectFile(0)), std::nullopt);
   EXPECT_TRUE(fs::is_symlink(Path("link.qfe")));
   EXPECT_EQ(fs::file_size(real), 13732u);
 }
@@ -197,7 +197,7 @@ TEST_F(ProjectFileTest, SavingThroughASymlinkWritesTheFileItPointsTo) {
 TEST_F(ProjectFileTest, ReplacedFileKeepsItsPermissions) {
   const std::string path = Write("perm.qfe", Bytes{1});
   fs::permissions(path, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
-  ASSERT_EQ(SaveProjectFile(path, NewProject(0)), std::nullopt);
+  ASSERT_EQ(SaveProjectFile(path, NewProjectFile(0)), std::nullopt);
   EXPECT_EQ(fs::status(path).permissions(),
             fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
 }

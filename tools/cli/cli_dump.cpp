@@ -7,6 +7,7 @@
 #include "cli_text.h"
 #include "commands.h"
 #include "model/layouts.h"
+#include "model/project_document.h"
 #include "record_json.h"
 
 namespace qf40::cli {
@@ -57,10 +58,12 @@ QJsonObject DumpJson(const QString& file, const LoadedProject& loaded) {
   }
   json.insert("bytesRead", static_cast<qint64>(loaded.bytesRead));
   json.insert("settings", SettingsJson(loaded.settings));
-  json.insert("FileMode", ModeWordRead(loaded)
-                              ? QJsonValue(QJsonObject{{"value", qint64{loaded.fileMode}},
-                                                       {"advanced", loaded.fileMode == 1}})
-                              : QJsonValue::Null);
+  json.insert("FileMode",
+              ModeWordRead(loaded)
+                  ? QJsonValue(QJsonObject{
+                        {"value", qint64{loaded.fileMode}},
+                        {"advanced", KindOfModeWord(loaded.fileMode) == ProjectKind::Advanced}})
+                  : QJsonValue::Null);
   json.insert("signature", SignatureRead(loaded)
                                ? QJsonValue(QJsonObject{{"text", PrintableBytes(loaded.signature)},
                                                         {"hex", HexBytes(loaded.signature)}})

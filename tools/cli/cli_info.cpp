@@ -4,6 +4,7 @@
 #include "cli_text.h"
 #include "commands.h"
 #include "model/layouts.h"
+#include "model/project_document.h"
 #include "model/record_lifecycle.h"
 
 namespace qf40::cli {
@@ -72,7 +73,8 @@ QString KeysInUse(const KeyTable& table) {
 }
 
 QString ModeWordText(std::uint32_t mode) {
-  return mode == 1 ? QStringLiteral("1 (advanced)") : QString::number(mode);
+  return KindOfModeWord(mode) == ProjectKind::Advanced ? QStringLiteral("1 (advanced)")
+                                                       : QString::number(mode);
 }
 
 }  // namespace

@@ -4,7 +4,7 @@
 #include "cli_text.h"
 #include "commands.h"
 #include "model/layouts.h"
-#include "model/new_project.h"
+#include "model/project_document.h"
 
 namespace qf40::cli {
 namespace {
@@ -76,7 +76,7 @@ int RunNew(const CommandLine& line) {
   }
   if (path->empty()) return UsageError(QStringLiteral("new: the file name is empty"), kUsage);
 
-  if (const auto failure = SaveProjectFile(*path, NewProject(*layout))) {
+  if (const auto failure = SaveProjectFile(*path, NewProjectFile(*layout))) {
     PrintError(QStringLiteral("%1: not written: %2").arg(file, QString::fromStdString(*failure)));
     return kExitFailed;
   }
