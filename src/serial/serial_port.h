@@ -66,7 +66,8 @@ class SerialPort {
   void ResetReceived();
   std::int32_t ReceivedCount() const;
 
-  // Sleeps until ReceivedCount reaches `count` or the timeout passes; true when reached.
+  // Sleeps until ReceivedCount reaches `count`, the device is lost or the timeout passes; true
+  // when the count was reached. After false, DeviceLost() tells a lost device from silence.
   bool WaitReceived(std::int32_t count, std::chrono::milliseconds timeout);
 
   // Copies buffer bytes [offset, offset + size) as they stand now (any offset below 4096).
