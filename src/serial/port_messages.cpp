@@ -51,25 +51,60 @@ PortMessage DeviceLostMessage(unsigned code, const std::string& devicePath,
                                     "device is back.");
 }
 
+// One running call of the installed sink. It calls a copy, so that SetSink may replace the sink
+// meanwhile, and lets go of that copy before the call counts as ended: nothing of a replaced sink
+// outlives SetSink.
+class MessageRelay::Call {
+ public:
+  Call(const MessageRelay& relay, MessageSink sink, std::uint64_t generation)
+      : relay_(relay), sink_(std::move(sink)), generation_(generation) {}
+  ~Call() {
+    sink_ = nullptr;
+    relay_.EndCall(generation_);
+  }
+  Call(const Call&) = delete;
+  Call& operator=(const Call&) = delete;
+
+  void operator()(const PortMessage& message) const { sink_(message); }
+
+ private:
+  const MessageRelay& relay_;
+  MessageSink sink_;
+  std::uint64_t generation_;
+};
+
 void MessageRelay::SetSink(MessageSink sink) {
-  std::lock_guard lock(mutex_);
-  sink_ = std::move(sink);
+  MessageSink replaced;  // destroyed after the lock is released, whatever its captures do then
+  std::unique_lock lock(mutex_);
+  replaced = std::exchange(sink_, std::move(sink));
+  ++generation_;
+  callsOfReplaced_ += std::exchange(callsOfCurrent_, 0);
+  callEnded_.wait(lock, [this] { return callsOfReplaced_ == 0; });
 }
 
 void MessageRelay::Emit(const PortMessage& message) const {
-  MessageSink sink;
-  {
-    std::lock_guard lock(mutex_);
-    sink = sink_;
-  }
-  if (sink) {
-    sink(message);
+  if (const std::optional<Call> call = BeginCall()) {
+    (*call)(message);
     return;
   }
   // Nobody listens yet: the user of a terminal still learns what happened.
   std::fprintf(stderr, "%s%s%s%s%s\n", message.caption.empty() ? "" : message.caption.c_str(),
                message.caption.empty() ? "" : ": ", message.text.c_str(),
                message.detail.empty() ? "" : " — ", message.detail.c_str());
+}
+
+std::optional<MessageRelay::Call> MessageRelay::BeginCall() const {
+  std::lock_guard lock(mutex_);
+  if (!sink_) return std::nullopt;
+  MessageSink copy = sink_;  // may throw: before the call is counted
+  ++callsOfCurrent_;
+  return std::optional<Call>(std::in_place, *this, std::move(copy), generation_);
+}
+
+void MessageRelay::EndCall(std::uint64_t generation) const {
+  std::lock_guard lock(mutex_);
+  --(generation == generation_ ? callsOfCurrent_ : callsOfReplaced_);
+  callEnded_.notify_all();
 }
 
 }  // namespace qf40::serial

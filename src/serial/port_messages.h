@@ -1,7 +1,10 @@
 // The texts the port shows the user, and the relay that hands them to the window's sink.
 #pragma once
 
+#include <condition_variable>
+#include <cstdint>
 #include <mutex>
+#include <optional>
 #include <string>
 
 #include "serial/serial_port.h"
@@ -20,16 +23,25 @@ PortMessage CommErrorMessage(unsigned code, const std::string& detail);  // "<CE
 PortMessage DeviceLostMessage(unsigned code, const std::string& devicePath,
                               const std::string& cause);
 
-// Hands messages to the installed sink outside any lock of its own, so a sink that takes a while
-// never blocks another thread's SetSink.
+// Hands messages to the installed sink. The sink is called outside the relay's lock, so emitters
+// on several threads never wait for each other; only SetSink waits, for the calls of the sink it
+// replaces, so that the sink's owner may be destroyed as soon as SetSink returns.
 class MessageRelay {
  public:
   void SetSink(MessageSink sink);
   void Emit(const PortMessage& message) const;
 
  private:
+  class Call;
+  std::optional<Call> BeginCall() const;
+  void EndCall(std::uint64_t generation) const;
+
   mutable std::mutex mutex_;
+  mutable std::condition_variable callEnded_;
   MessageSink sink_;
+  std::uint64_t generation_ = 0;     // raised by every SetSink
+  mutable int callsOfCurrent_ = 0;   // calls of sink_ still running
+  mutable int callsOfReplaced_ = 0;  // calls of sinks that SetSink replaced, still running
 };
 
 }  // namespace qf40::serial

@@ -12,7 +12,6 @@ void SerialPort::Impl::OpenPort(const LineSettings& requested, Outbox& out) {
   // Callers close first; a port still open here would otherwise leak its device and thread.
   if (open.load()) CommClose();
 
-  deviceLost.store(false);
   lastFailure.store(OpenFailure::None);
   failureReason.clear();
   portNumber = static_cast<std::uint8_t>(currentPortNumber.load());
@@ -29,7 +28,7 @@ void SerialPort::Impl::OpenPort(const LineSettings& requested, Outbox& out) {
 }
 
 bool SerialPort::Impl::MarkDeviceLost(int error) {
-  if (deviceLost.exchange(true)) return false;
+  if (!buffer.MarkDeviceLost()) return false;
   DebugLine("%s: device lost (errno %d)", CurrentDevicePath().c_str(), error);
   return true;
 }
@@ -95,7 +94,7 @@ OpenFailure SerialPort::LastOpenFailure() const {
 }
 
 bool SerialPort::DeviceLost() const {
-  return impl_->deviceLost.load();
+  return impl_->buffer.DeviceLost();
 }
 
 bool SerialPort::Receiving() const {
@@ -109,7 +108,7 @@ bool SerialPort::SendBytes(const std::uint8_t* data, std::uint32_t count) {
   {
     std::lock_guard lock(impl_->deviceMutex);
     // A lost device has been reported once; the sends that follow fail quietly.
-    if (impl_->fd < 0 || impl_->deviceLost.load()) return false;
+    if (impl_->fd < 0 || impl_->buffer.DeviceLost()) return false;
     sent = impl_->CommWrite(data, count, out);
   }
   for (const PortMessage& message : out) impl_->messages.Emit(message);
@@ -118,7 +117,7 @@ bool SerialPort::SendBytes(const std::uint8_t* data, std::uint32_t count) {
 
 void SerialPort::DrainOutput() {
   std::lock_guard lock(impl_->deviceMutex);
-  if (impl_->fd < 0 || impl_->deviceLost.load()) return;
+  if (impl_->fd < 0 || impl_->buffer.DeviceLost()) return;
   DrainDevice(impl_->fd);
 }
 

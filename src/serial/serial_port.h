@@ -32,8 +32,9 @@ struct PortMessage {
   Icon icon = Icon::Information;
   std::string detail;  // the reason of a failed open, shown as informative text
 };
-// Called on the thread that raised the message (the receive thread for a lost device): it must
-// return promptly (queue the box, never wait for it) and must not call back into the port.
+// Called on the thread that raised the message (the receive thread for a lost device), possibly
+// on two threads at once: it must return promptly (queue the box, never wait for it or for a
+// thread that may remove the sink) and must not call back into the port.
 // Without a sink, messages go to stderr.
 using MessageSink = std::function<void(const PortMessage&)>;
 
@@ -69,7 +70,8 @@ class SerialPort {
   void ResetReceived();
   std::int32_t ReceivedCount() const;
 
-  // Sleeps until ReceivedCount reaches `count` or the timeout passes; true when reached.
+  // Sleeps until ReceivedCount reaches `count`, the device is lost or the timeout passes; true
+  // when the count was reached. After false, DeviceLost() tells a lost device from silence.
   bool WaitReceived(std::int32_t count, std::chrono::milliseconds timeout);
 
   // Copies buffer bytes [offset, offset + size) as they stand now (any offset below 4096).
@@ -79,7 +81,9 @@ class SerialPort {
   std::uint32_t BaudRate() const;
   std::string DevicePath() const;
 
-  // Replaces where messages go (the window installs its sink after creating the port).
+  // Replaces where messages go (the window installs its sink after creating the port). Returns
+  // once no call of the replaced sink is running, so that its owner may be destroyed right after;
+  // hence a sink must not call this itself.
   void SetMessageSink(MessageSink sink);
 
  private:

@@ -30,7 +30,8 @@ struct SerialPort::Impl {
   bool CommWrite(const std::uint8_t* data, std::uint32_t count, Outbox& out);
   void WatchThread(std::string path);
 
-  // True for the first caller only after an open: the user hears of a lost device once.
+  // True for the first caller only after an open: the user hears of a lost device once. Waiters
+  // in WaitReceived give up at once.
   bool MarkDeviceLost(int error);
   void SetDevicePath(const std::string& path);
   std::string CurrentDevicePath() const;
@@ -52,7 +53,6 @@ struct SerialPort::Impl {
   std::atomic<bool> running{false};
   std::atomic<bool> receiving{false};
   std::atomic<bool> open{false};
-  std::atomic<bool> deviceLost{false};
   std::atomic<int> currentPortNumber{1};
   std::atomic<std::uint32_t> baudRate{0};
   std::atomic<OpenFailure> lastFailure{OpenFailure::None};

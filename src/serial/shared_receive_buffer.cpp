@@ -8,6 +8,7 @@ namespace qf40::serial {
 
 bool SharedReceiveBuffer::ObtainCleared() {
   std::lock_guard lock(mutex_);
+  deviceLost_.store(false, std::memory_order_release);
   if (!bytes_) {
     try {
       bytes_ = std::make_unique<Bytes>();
@@ -32,7 +33,7 @@ std::size_t SharedReceiveBuffer::Append(const std::uint8_t* data, std::size_t si
     // The count rises only after the copy, so every byte below it is in place.
     count_.store(static_cast<std::int32_t>(offset + taken), std::memory_order_release);
   }
-  if (taken > 0) grown_.notify_all();
+  if (taken > 0) changed_.notify_all();
   return size - taken;
 }
 
@@ -43,9 +44,24 @@ void SharedReceiveBuffer::ResetCount() {
 
 bool SharedReceiveBuffer::WaitForCount(std::int32_t count,
                                        std::chrono::milliseconds timeout) const {
+  const auto reached = [&] { return count_.load(std::memory_order_relaxed) >= count; };
   std::unique_lock lock(mutex_);
-  return grown_.wait_for(lock, timeout,
-                         [&] { return count_.load(std::memory_order_relaxed) >= count; });
+  changed_.wait_for(lock, timeout,
+                    [&] { return reached() || deviceLost_.load(std::memory_order_relaxed); });
+  return reached();
+}
+
+bool SharedReceiveBuffer::MarkDeviceLost() {
+  {
+    std::lock_guard lock(mutex_);
+    if (deviceLost_.exchange(true, std::memory_order_acq_rel)) return false;
+  }
+  changed_.notify_all();
+  return true;
+}
+
+bool SharedReceiveBuffer::DeviceLost() const {
+  return deviceLost_.load(std::memory_order_acquire);
 }
 
 void SharedReceiveBuffer::Read(std::size_t offset, std::uint8_t* dest, std::size_t size) const {

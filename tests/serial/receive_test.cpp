@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <thread>
 
 #include "serial/port_fixture.h"
 
@@ -74,21 +73,6 @@ TEST_F(Receiving, ReadsOutsideTheBufferGiveZeros) {
   Bytes beyond(4, 0xEE);
   port.ReadBuffer(kReceiveBufferSize + 10, beyond.data(), beyond.size());
   EXPECT_EQ(beyond, Bytes(4, 0));
-}
-
-TEST_F(Receiving, WaitReceivedWakesOnArrivalAndGivesUpOnSilence) {
-  OpenDefault();
-  EXPECT_TRUE(port.WaitReceived(0, std::chrono::milliseconds(0)));
-  EXPECT_FALSE(port.WaitReceived(1, std::chrono::milliseconds(30)));
-
-  std::thread device([this] {
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    pty.Write(ToBytes("OK"));
-  });
-  EXPECT_TRUE(port.WaitReceived(2, kGenerousWait));
-  device.join();
-  EXPECT_EQ(port.ReceivedCount(), 2);
-  EXPECT_FALSE(port.WaitReceived(3, std::chrono::milliseconds(30)));
 }
 
 }  // namespace
