@@ -124,6 +124,22 @@ TEST_F(ProjectFileTest, SavingANewProjectWritesTheDescribedBytes) {
   EXPECT_FALSE(form().Changed());
 }
 
+// File > New in the window and qf40-cli new share one piece of code; every layout proves it.
+TEST_F(ProjectFileTest, NewProjectSavesWhatTheModelsNewProjectFileHolds) {
+  for (int layout = 0; layout < 14; ++layout) {
+    SCOPED_TRACE(layout);
+    NewProject(layout);
+    const QString path = Path(("new" + std::to_string(layout) + ".qfe").c_str());
+    dialogs.ChooseSave(path);
+    Trigger("N7");
+    const auto expected = qf40::EncodeProjectFile(qf40::NewProjectFile(layout));
+    const QByteArray bytes = Read(path);
+    ASSERT_EQ(bytes.size(), static_cast<qsizetype>(expected.size()));
+    EXPECT_TRUE(std::equal(expected.begin(), expected.end(),
+                           reinterpret_cast<const std::uint8_t*>(bytes.constData())));
+  }
+}
+
 TEST_F(ProjectFileTest, TypedAndStoredKeyReachesTheFile) {
   NewProject(10);  // M705 2 x 3
   QTest::mouseClick(Control<QLabel>(QStringLiteral("KeypadPicture10")), Qt::LeftButton, {},

@@ -1,6 +1,8 @@
 // Start-up: state, table, title, cover, lists, menus, control places, the hidden account dialog.
 #include <QFrame>
 #include <QMenuBar>
+#include <functional>
+#include <utility>
 
 #include "app/EditorFixture.h"
 #include "app/Pass.h"
@@ -250,6 +252,7 @@ class ModalMessages final : public Dialogs {
   void Message(QWidget*, const QString&, const QString& text, Icon,
                const QString& detail) override {
     texts.push_back(text + QStringLiteral(" / ") + detail);
+    if (whileFirstBoxIsUp) std::exchange(whileFirstBoxIsUp, nullptr)();
     ++depth;
     maxDepth = std::max(maxDepth, depth);
     QCoreApplication::processEvents();
@@ -260,6 +263,7 @@ class ModalMessages final : public Dialogs {
   std::optional<QString> SaveFileName(QWidget*, const QString&) override { return {}; }
 
   QStringList texts;
+  std::function<void()> whileFirstBoxIsUp;
   int depth = 0;
   int maxDepth = 0;
 };
@@ -272,9 +276,9 @@ TEST(StartupPortTest, FailedOpenIsReportedOnTheUiThreadOneBoxAtATime) {
   qf40::serial::SerialPort port;
   TForm1 form(port, dialogs);
   EXPECT_TRUE(dialogs.texts.empty()) << "boxes are queued, not shown inside the start-up";
-  QTest::qWait(50);
-  QCoreApplication::processEvents();
-  ASSERT_FALSE(dialogs.texts.empty());
+  // A second failure while the first box is up: its box must wait for the first to close.
+  dialogs.whileFirstBoxIsUp = [&port] { port.OpenPort(qf40::kPortDefaults); };
+  QTRY_VERIFY_WITH_TIMEOUT(dialogs.texts.size() >= 2, 10000);
   EXPECT_EQ(dialogs.maxDepth, 1);
   EXPECT_TRUE(dialogs.texts.join(QStringLiteral("\n"))
                   .contains(QStringLiteral("/nonexistent/qf40-test-port")))

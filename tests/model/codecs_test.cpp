@@ -110,3 +110,42 @@ TEST(KeyCodeNames, NamesAndCodesMapBothWays) {
 
 }  // namespace
 }  // namespace qf40
+
+namespace qf40 {
+namespace {
+
+// Every value the typed settings can hold shows as list items and reads back from them; one and
+// a half stop bits has no item of its own.
+TEST(TypedLineSettingsTest, ListItemsRoundTrip) {
+  for (std::size_t baud = 0; baud < kBaudRates.size(); ++baud) {
+    for (const Parity parity : {Parity::None, Parity::Odd, Parity::Even}) {
+      for (const DataBits data : {DataBits::Eight, DataBits::Seven}) {
+        for (const StopBits stop : {StopBits::One, StopBits::Two}) {
+          const LineSettings settings{static_cast<Baud>(baud), parity, data, stop};
+          EXPECT_EQ(SettingsOf(ListsOf(settings)), settings);
+        }
+      }
+    }
+  }
+  EXPECT_EQ(ListsOf({Baud::k9600, Parity::None, DataBits::Eight, StopBits::OneAndHalf}).stopBits,
+            1);
+}
+
+TEST(TypedLineSettingsTest, ListItemsMeanWhatTheyShow) {
+  // "19200", "偶數 (Even)", "7 bits", "2 bits"
+  const auto settings = SettingsOf({.baud = 7, .parity = 2, .dataBits = 1, .stopBits = 0});
+  ASSERT_TRUE(settings);
+  EXPECT_EQ(BaudRateOf(settings->baud), 19200u);
+  EXPECT_EQ(ParityCode(settings->parity), 2);
+  EXPECT_EQ(DataBitCount(settings->dataBits), 7);
+  EXPECT_EQ(StopBitsCode(settings->stopBits), 2) << "2 bits opens two stop bits";
+  EXPECT_FALSE(SettingsOf({.baud = -1, .parity = 0, .dataBits = 0, .stopBits = 1}));
+  EXPECT_FALSE(SettingsOf({.baud = 9, .parity = 0, .dataBits = 0, .stopBits = 1}));
+  EXPECT_EQ(BaudOfRate(14400), Baud::k14400);
+  EXPECT_FALSE(BaudOfRate(115200));
+  EXPECT_EQ(kPortDefaults,
+            (LineSettings{Baud::k19200, Parity::None, DataBits::Eight, StopBits::One}));
+}
+
+}  // namespace
+}  // namespace qf40

@@ -1,0 +1,99 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <vector>
+
+#include "protocol/clock.h"
+#include "protocol/fake_clock.h"
+#include "protocol/fake_port.h"
+
+namespace qf40::protocol {
+namespace {
+
+using namespace std::chrono_literals;
+using Bytes = FakePort::Bytes;
+
+TEST(ClockTest, DifferencesSurviveTheWrap) {
+  EXPECT_EQ(TicksBetween(0xFFFFFFF0u, 0x00000010u), 0x20u);
+  EXPECT_EQ(TicksBetween(100, 1100), 1000u);
+  FakeClock clock(0xFFFFFF00u);
+  const Tick start = clock.Now();
+  clock.Sleep(2000);
+  EXPECT_EQ(TicksBetween(start, clock.Now()), 2000u);
+}
+
+TEST(ClockTest, SteadyClockSleepsAtLeastAsAsked) {
+  SteadyClock clock;
+  const Tick start = clock.Now();
+  clock.Sleep(20);
+  EXPECT_GE(TicksBetween(start, clock.Now()), 20u);
+}
+
+class FakePortTest : public ::testing::Test {
+ protected:
+  void SetUp() override { ASSERT_TRUE(port.Open(kPortDefaults)); }
+  Bytes Received(std::size_t offset, std::size_t size) {
+    Bytes bytes(size);
+    port.ReadReceived(offset, bytes);
+    return bytes;
+  }
+  FakeClock clock{0xFFFFFFF0u};  // every test crosses the wrap
+  FakePort port{clock};
+};
+
+// A scripted answer lands exactly when due: a wait that ends earlier misses it and costs exactly
+// its time-out; a wait long enough ends at the arrival.
+TEST_F(FakePortTest, AnswersArriveOnTheClock) {
+  port.SetResponder([](const Bytes&, std::size_t index) {
+    return std::vector<FakePort::Arrival>{{50, {'O', 'K', static_cast<std::uint8_t>(index)}}};
+  });
+  const std::array<std::uint8_t, 3> frame{1, 2, 3};
+  ASSERT_TRUE(port.Send(frame));
+  Tick start = clock.Now();
+  EXPECT_FALSE(port.WaitReceived(2, 49ms));
+  EXPECT_EQ(TicksBetween(start, clock.Now()), 49u);
+  EXPECT_TRUE(port.WaitReceived(2, 1000ms));
+  EXPECT_EQ(TicksBetween(start, clock.Now()), 50u);
+  EXPECT_EQ(Received(0, 3), (Bytes{'O', 'K', 0}));
+  EXPECT_EQ(port.Sent(), std::vector<Bytes>{Bytes(frame.begin(), frame.end())});
+
+  // A reset counts from offset 0 again but leaves old bytes readable until overwritten.
+  port.ResetReceived();
+  EXPECT_EQ(port.ReceivedCount(), 0);
+  EXPECT_EQ(Received(0, 2), (Bytes{'O', 'K'}));
+  ASSERT_TRUE(port.Send(frame));
+  clock.Sleep(60);  // the answer arrives inside the sleep, before the reset below
+  port.ResetReceived();
+  start = clock.Now();
+  EXPECT_FALSE(port.WaitReceived(2, 1000ms));
+  EXPECT_EQ(TicksBetween(start, clock.Now()), 1000u);
+}
+
+TEST_F(FakePortTest, HangUpEndsAWaitAtOnceAndSendsFail) {
+  port.HangUpAfter(10);
+  const Tick start = clock.Now();
+  EXPECT_FALSE(port.WaitReceived(2, 2000ms));
+  EXPECT_EQ(TicksBetween(start, clock.Now()), 10u);
+  EXPECT_TRUE(port.DeviceLost());
+  const std::array<std::uint8_t, 1> frame{9};
+  EXPECT_FALSE(port.Send(frame));
+  EXPECT_EQ(port.Events().back(), "send-failed 1");
+}
+
+TEST_F(FakePortTest, FullBufferDropsAndReopenClears) {
+  port.ArriveAfter(0, Bytes(kReceiveCapacity + 10, 0x55));
+  EXPECT_EQ(port.ReceivedCount(), static_cast<std::int32_t>(kReceiveCapacity));
+  ASSERT_TRUE(port.Open({Baud::k9600}));
+  EXPECT_EQ(port.ReceivedCount(), 0);
+  EXPECT_EQ(Received(0, 1), Bytes{0});
+  EXPECT_EQ(port.BaudRate(), 9600u);
+  port.RefuseOpen(true);
+  EXPECT_FALSE(port.Open(kPortDefaults));
+  EXPECT_FALSE(port.IsOpen());
+  EXPECT_EQ(port.BaudRate(), 0u);
+  EXPECT_EQ(port.Events(),
+            (std::vector<std::string>{"open 19200", "close", "open 9600", "close", "open 19200"}));
+}
+
+}  // namespace
+}  // namespace qf40::protocol
