@@ -65,6 +65,22 @@ bool QtDialogs::Question(QWidget* parent, const QString& title, const QString& t
   return box.exec() == QMessageBox::Yes;
 }
 
+Dialogs::Answer QtDialogs::QuestionWithCancel(QWidget* parent, const QString& title,
+                                              const QString& text) {
+  QMessageBox box(QMessageBox::Question, Caption(title), text,
+                  QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, parent);
+  box.setDefaultButton(QMessageBox::Yes);
+  box.setEscapeButton(QMessageBox::Cancel);
+  switch (box.exec()) {
+    case QMessageBox::Yes:
+      return Answer::Yes;
+    case QMessageBox::No:
+      return Answer::No;
+    default:
+      return Answer::Cancel;
+  }
+}
+
 std::optional<QString> QtDialogs::OpenFileName(QWidget* parent, const QString& initial) {
   return RunFileDialog(parent, initial, QFileDialog::AcceptOpen);
 }

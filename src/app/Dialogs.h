@@ -19,6 +19,10 @@ class Dialogs {
   // A Yes/No question; true only for Yes.
   virtual bool Question(QWidget* parent, const QString& title, const QString& text) = 0;
 
+  // A Yes/No/Cancel question; closing the box is Cancel.
+  enum class Answer { Yes, No, Cancel };
+  virtual Answer QuestionWithCancel(QWidget* parent, const QString& title, const QString& text) = 0;
+
   // Full path chosen, or empty when cancelled. Filter "QFE File (*.qfe)"; a name typed
   // without extension gets ".qfe".
   virtual std::optional<QString> OpenFileName(QWidget* parent, const QString& initial) = 0;
@@ -31,6 +35,7 @@ class QtDialogs final : public Dialogs {
   void Message(QWidget* parent, const QString& title, const QString& text, Icon icon,
                const QString& detail = {}) override;
   bool Question(QWidget* parent, const QString& title, const QString& text) override;
+  Answer QuestionWithCancel(QWidget* parent, const QString& title, const QString& text) override;
   std::optional<QString> OpenFileName(QWidget* parent, const QString& initial) override;
   std::optional<QString> SaveFileName(QWidget* parent, const QString& initial) override;
 };

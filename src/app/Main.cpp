@@ -29,6 +29,7 @@ TForm1::TForm1(qf40::serial::SerialPort& port, Dialogs& dialogs, QWidget* parent
   InstallHandlers();
   SetTabOrder();
   FormCreate();
+  SetFieldTips();
   // The client area never changes size; the menu bar sits above it.
   layout()->setSizeConstraint(QLayout::SetFixedSize);
 }

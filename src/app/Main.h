@@ -32,8 +32,9 @@ class TForm7;
 #include "serial/serial_port.h"
 
 namespace app {
-class UpperCaseValidator;
-}
+class HexByteValidator;
+class DecimalByteValidator;
+}  // namespace app
 
 class TForm1 : public QMainWindow {
   Q_OBJECT
@@ -141,6 +142,8 @@ class TForm1 : public QMainWindow {
   void N7Click();
   bool SaveProject();
   bool LoadProject();
+  // Opens a file named on the command line, as "開啟舊檔" would after choosing it.
+  void OpenProjectFile(const QString& path);
   // False when a failed save keeps the window open.
   bool FormClose();
 
@@ -188,6 +191,7 @@ class TForm1 : public QMainWindow {
   void SetRunTimeCaptions();
   void InstallHandlers();
   void SetTabOrder();
+  void SetFieldTips();
 
   // Event routing (MainEvents.cpp).
   bool NameCellEvent(QLineEdit* cell, QEvent* event);
@@ -200,7 +204,7 @@ class TForm1 : public QMainWindow {
   void Edit1KeyDown(QLineEdit* cell);
   void AdvanceFocus();
   void SwitchDisplayMode(qf40::DisplayMode mode);
-  void SetCellCase(bool upper, int firstCell, int lastCell);
+  void ApplyCellRules(qf40::DisplayMode mode);
   void CheckBoxMouseUp(QCheckBox* box);
 
   // Helpers (MainKeys.cpp).
@@ -219,6 +223,10 @@ class TForm1 : public QMainWindow {
 
   // Project helpers (MainProject.cpp).
   enum class SaveOutcome { Saved, Cancelled, Failed };
+  // What became of unsaved changes before a command that would drop them.
+  enum class Unsaved { None, Saved, Dropped, Stop };
+  Unsaved SettleUnsavedChanges();
+  void LoadProjectFrom(const QString& path);
   SaveOutcome SaveThroughDialog();
   qf40::ProjectSettings ShownSettings() const;
   void ClearCells();
@@ -249,6 +257,7 @@ class TForm1 : public QMainWindow {
   bool changed_ = false;
   bool cellsEdited_ = false;
   QString fileName_;
+  bool showsRefusedFile_ = false;  // fileName_ names a file the last load refused
   qf40::KeyRecord keyClipboard_{};
   qf40::KeyPositions keyPositions_;
   std::array<QColor, kKeyColourCount> keyCellColours_;
@@ -272,7 +281,8 @@ class TForm1 : public QMainWindow {
   QLabel* label64_ = nullptr;
   std::array<QLabel*, qf40::kLayoutCount> keypadPictures_{};
   QLabel* selectionMarker_ = nullptr;
-  app::UpperCaseValidator* upperCase_ = nullptr;
+  app::HexByteValidator* hexCellRule_ = nullptr;
+  app::DecimalByteValidator* numberCellRule_ = nullptr;
   QTimer* timer1_ = nullptr;
 
   // Menus.

@@ -6,19 +6,18 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include "app/CellValidators.h"
 #include "app/Cp950.h"
 #include "app/Dialogs.h"
 #include "app/FieldText.h"
 #include "app/Main.h"
 #include "app/MessageTexts.h"
-#include "app/UpperCaseValidator.h"
 #include "app/VirtualKeys.h"
 #include "model/key_code_names.h"
 #include "model/record_lifecycle.h"
 
 namespace {
 
-constexpr int kLastCaseCell = 83;  // cells 0..83 follow the display mode's letter case
 constexpr int kCellBeforeStore = 83;
 constexpr int kRenameFocusCell = 4;
 
@@ -70,6 +69,7 @@ void TForm1::Edit1KeyDown(QLineEdit* cell) {
   if (CurrentKeyValid()) {
     qf40::WriteKeyName(document_.Table().record(document_.CurrentKey()),
                        app::ToCp950(cell->text()));
+    ShowKeyNames();  // the record may hold less than was typed: show what it holds
   }
   focusedCell_ = kRenameFocusCell;
   dataCells_[kRenameFocusCell]->setFocus();
@@ -90,11 +90,7 @@ void TForm1::ASCII1Click() {
 }
 
 void TForm1::SwitchDisplayMode(qf40::DisplayMode mode) {
-  if (changed_ &&
-      dialogs_.Question(this, app::text::kQuestionTitle, app::text::kSaveChangesQuestion) &&
-      SaveThroughDialog() == SaveOutcome::Failed) {
-    return;  // the edits stay for a save elsewhere
-  }
+  if (SettleUnsavedChanges() == Unsaved::Stop) return;
   ClearProject();
   fileName_ = app::text::kNewFileName;
   SetTitle();
@@ -103,12 +99,17 @@ void TForm1::SwitchDisplayMode(qf40::DisplayMode mode) {
   displayMode_ = mode;
   hexModeItem_->setChecked(mode == qf40::DisplayMode::Hex);
   asciiModeItem_->setChecked(mode == qf40::DisplayMode::Ascii);
-  SetCellCase(mode == qf40::DisplayMode::Hex, 0, kLastCaseCell);
+  ApplyCellRules(mode);
   ShowKey();
 }
 
-void TForm1::SetCellCase(bool upper, int firstCell, int lastCell) {
-  for (int cell = firstCell; cell <= lastCell; ++cell) {
-    dataCells_[cell]->setValidator(upper ? upperCase_ : nullptr);
+// ASCII mode takes any character as typed; hexadecimal mode only what can be a byte.
+void TForm1::ApplyCellRules(qf40::DisplayMode mode) {
+  for (int cell = 0; cell < qf40::kDataCellCount; ++cell) {
+    QValidator* rule = nullptr;
+    if (mode == qf40::DisplayMode::Hex) {
+      rule = qf40::IsHexCell(cell) ? static_cast<QValidator*>(hexCellRule_) : numberCellRule_;
+    }
+    dataCells_[cell]->setValidator(rule);
   }
 }

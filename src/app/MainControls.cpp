@@ -8,10 +8,10 @@
 #include <QPushButton>
 #include <QTimer>
 
+#include "app/CellValidators.h"
 #include "app/ControlNames.h"
 #include "app/FieldText.h"
 #include "app/Main.h"
-#include "app/UpperCaseValidator.h"
 #include "app/artwork/Artwork.h"
 #include "model/list_items.h"
 #include "model/send_mode.h"
@@ -102,7 +102,8 @@ void TForm1::BuildControls() {
   client_->setFixedSize(kClientWidth, kClientHeight);
   setCentralWidget(client_);
 
-  upperCase_ = new app::UpperCaseValidator(this);
+  hexCellRule_ = new app::HexByteValidator(this);
+  numberCellRule_ = new app::DecimalByteValidator(this);
 
   BuildVisibleArea(client_);
   BuildHiddenStrip(client_);
@@ -193,6 +194,9 @@ void TForm1::BuildVisibleArea(QWidget* client) {
       MakeButton(client, 1, QStringLiteral("儲"), QRect(492, 516, kButtonWidth, kButtonHeight));
   button2_ =
       MakeButton(client, 2, QStringLiteral("取"), QRect(564, 516, kButtonWidth, kButtonHeight));
+  // Keyboard users end the focus walk on the store button and press Enter there.
+  button1_->setAutoDefault(true);
+  button2_->setAutoDefault(true);
 }
 
 void TForm1::BuildHiddenStrip(QWidget* client) {
@@ -309,6 +313,7 @@ void TForm1::BuildCover(QWidget* client) {
   coverFont.setPixelSize(20);
   coverFont.setBold(true);
   label64_->setFont(coverFont);
+  label64_->setAlignment(Qt::AlignCenter);  // a refusal adds its reason on a second line
 }
 
 void TForm1::LookUpCells() {
@@ -329,10 +334,7 @@ void TForm1::LookUpCells() {
     checkBoxes_[number - 1] =
         client_->findChild<QCheckBox*>(QStringLiteral("CheckBox%1").arg(number));
   }
-  // Hex cells start upper-case; number cells keep the case typed.
-  for (int cell = 0; cell < qf40::kDataCellCount; ++cell) {
-    if (qf40::IsHexCell(cell)) dataCells_[cell]->setValidator(upperCase_);
-  }
+  ApplyCellRules(qf40::DisplayMode::Hex);
 }
 
 void TForm1::SetStartupSelections() {

@@ -1,5 +1,6 @@
 // The main menu, the key and port pop-up menus, and the captions set at start-up.
 #include <QAction>
+#include <QKeySequence>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -172,6 +173,8 @@ void TForm1::SetRunTimeCaptions() {
   }
   caption("N6", QStringLiteral("開啟舊檔(&O)"));
   caption("N7", QStringLiteral("儲存檔案(&S)"));
+  findChild<QAction*>(QStringLiteral("N6"))->setShortcut(QKeySequence::Open);
+  findChild<QAction*>(QStringLiteral("N7"))->setShortcut(QKeySequence::Save);
   caption("Setup1", QStringLiteral("設定(&S)"));
   caption("COM1", QStringLiteral("&COM"));
   caption("Convert1", QStringLiteral("轉換為...(&T)"));

@@ -1,7 +1,9 @@
 // Project files: new, open, save, and saving unsaved changes on close.
 #include <QAction>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
@@ -10,6 +12,7 @@
 #include "app/FieldText.h"
 #include "app/Main.h"
 #include "app/MessageTexts.h"
+#include "app/RefusalReason.h"
 #include "model/hex_text.h"
 #include "model/layouts.h"
 #include "model/project_file.h"
@@ -37,16 +40,32 @@ void TForm1::N5Click() {
   PrepareNewProject();
 }
 
-// A save that failed stops here, so that the user can keep the edits by saving elsewhere.
+TForm1::Unsaved TForm1::SettleUnsavedChanges() {
+  if (!changed_) return Unsaved::None;
+  switch (dialogs_.QuestionWithCancel(this, app::text::kQuestionTitle,
+                                      app::text::kSaveChangesQuestion)) {
+    case Dialogs::Answer::Yes:
+      // A cancelled or failed save stops the command, so the edits can still be kept.
+      return SaveThroughDialog() == SaveOutcome::Saved ? Unsaved::Saved : Unsaved::Stop;
+    case Dialogs::Answer::No:
+      return Unsaved::Dropped;
+    case Dialogs::Answer::Cancel:
+      break;
+  }
+  return Unsaved::Stop;
+}
+
 bool TForm1::PrepareNewProject() {
+  const Unsaved settled = SettleUnsavedChanges();
+  if (settled == Unsaved::Stop) return false;
   coverPanel_->hide();
-  if (changed_) {
-    if (SaveThroughDialog() == SaveOutcome::Failed) return false;
-    changed_ = false;
-  } else {
+  // After a save the project keeps the name it was saved under.
+  if (settled != Unsaved::Saved) {
     fileName_ = app::text::kNewFileName;
     SetTitle();
   }
+  changed_ = false;
+  showsRefusedFile_ = false;
   ClearCells();
   document_.StartNew();
   ShowKey();
@@ -55,16 +74,14 @@ bool TForm1::PrepareNewProject() {
 }
 
 void TForm1::N6Click() {
-  if (!changed_) {
-    LoadProject();
-    return;
-  }
-  if (dialogs_.Question(this, app::text::kQuestionTitle, app::text::kSaveChangesQuestion) &&
-      SaveThroughDialog() == SaveOutcome::Failed) {
-    return;
-  }
+  if (SettleUnsavedChanges() == Unsaved::Stop) return;
   // Cancelling the open dialog keeps the edits marked as unsaved.
   if (LoadProject()) changed_ = false;
+}
+
+void TForm1::OpenProjectFile(const QString& path) {
+  LoadProjectFrom(path);
+  changed_ = false;
 }
 
 void TForm1::N7Click() {
@@ -72,7 +89,7 @@ void TForm1::N7Click() {
 }
 
 bool TForm1::FormClose() {
-  return !changed_ || SaveThroughDialog() != SaveOutcome::Failed;
+  return SettleUnsavedChanges() != Unsaved::Stop;
 }
 
 bool TForm1::SaveProject() {
@@ -80,7 +97,10 @@ bool TForm1::SaveProject() {
 }
 
 TForm1::SaveOutcome TForm1::SaveThroughDialog() {
-  const std::optional<QString> chosen = dialogs_.SaveFileName(this, fileName_);
+  // A refused file is never offered as the place to save, so one click cannot overwrite it.
+  const QString proposal =
+      showsRefusedFile_ ? QFileInfo(fileName_).dir().filePath(app::text::kNewFileName) : fileName_;
+  const std::optional<QString> chosen = dialogs_.SaveFileName(this, proposal);
   if (!chosen) return SaveOutcome::Cancelled;
 
   if (const auto failure = document_.Save(LocalPath(*chosen), ShownSettings())) {
@@ -92,6 +112,7 @@ TForm1::SaveOutcome TForm1::SaveThroughDialog() {
   fileName_ = *chosen;
   SetTitle();
   changed_ = false;
+  showsRefusedFile_ = false;
   return SaveOutcome::Saved;
 }
 
@@ -108,8 +129,12 @@ qf40::ProjectSettings TForm1::ShownSettings() const {
 bool TForm1::LoadProject() {
   const std::optional<QString> chosen = dialogs_.OpenFileName(this, fileName_);
   if (!chosen) return false;
+  LoadProjectFrom(*chosen);
+  return true;
+}
 
-  const qf40::LoadedProject loaded = qf40::LoadProjectFile(LocalPath(*chosen));
+void TForm1::LoadProjectFrom(const QString& path) {
+  const qf40::LoadedProject loaded = qf40::LoadProjectFile(LocalPath(path));
   const qf40::LoadResult result = document_.Load(loaded, PrepareLineSettings());
 
   // A file too short for the settings block leaves the lists as they were.
@@ -120,9 +145,10 @@ bool TForm1::LoadProject() {
     SelectListItem(comboBoxes_[7], result.settings->stopBits);
   }
   ShowKey();
-  fileName_ = *chosen;
+  fileName_ = path;
   SetTitle();
   coverPanel_->hide();
+  showsRefusedFile_ = !result.accepted;
 
   if (result.accepted) {
     if (document_.AdvancedOpen()) {
@@ -135,11 +161,10 @@ bool TForm1::LoadProject() {
     UpdateUploadItem();
   } else {
     uploadItem_->setEnabled(false);
-    ShowCoverText(app::text::kVersionError);
+    ShowCoverText(app::text::kVersionError + QLatin1Char('\n') + app::RefusalReason(loaded));
     coverPanel_->setToolTip(QString::fromStdString(qf40::DescribeVerdict(loaded)));
     coverPanel_->show();
   }
 
   if (result.layout) ShowLayout(*result.layout, result.keyPrepared);
-  return true;
 }

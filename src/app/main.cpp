@@ -1,6 +1,8 @@
 // qf40-editor: starts the application, creates its windows in order and runs the event loop.
 #include <QApplication>
+#include <QMetaObject>
 #include <QString>
+#include <QStringList>
 #include <cstdio>
 #include <exception>
 
@@ -44,6 +46,13 @@ int main(int argc, char* argv[]) {
     QObject::connect(&form1, &TForm1::Closed, &application, &QApplication::quit,
                      Qt::QueuedConnection);
     form1.show();
+    // A file named on the command line opens once the window is up, as "開啟舊檔" would.
+    const QStringList arguments = QApplication::arguments();
+    if (arguments.size() > 1) {
+      QMetaObject::invokeMethod(
+          &form1, [&form1, file = arguments.at(1)] { form1.OpenProjectFile(file); },
+          Qt::QueuedConnection);
+    }
     return QApplication::exec();
   } catch (const std::exception& error) {
     dialogs.Message(nullptr, QStringLiteral("錯誤"), QString::fromLocal8Bit(error.what()),

@@ -73,10 +73,14 @@ StoreResult StoreKeyFields(KeyTable& table, int current, const KeyFields& fields
   if (!CountsWithinLimits(fields.cells)) return StoreResult::CountTooLarge;
 
   auto r = table.record(current);
+  // A name the user gave survives; a key stored for the first time is called "OK".
+  const bool named = IsInUse(r) && !ReadKeyName(r).empty();
   r[field::kInUse] = 1;
-  r[field::kKeyName] = 'O';
-  r[field::kKeyName + 1] = 'K';
-  r[field::kKeyName + 2] = 0;
+  if (!named) {
+    r[field::kKeyName] = 'O';
+    r[field::kKeyName + 1] = 'K';
+    r[field::kKeyName + 2] = 0;
+  }
   r[field::kSlotIndex] = static_cast<std::uint8_t>(current);
   r[field::kLineSettings] = EncodeLineSettingsByte(fields.lists);
   r[field::kRelayCode] = static_cast<std::uint8_t>(fields.relayItem & 0xFF);

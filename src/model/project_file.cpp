@@ -167,26 +167,49 @@ LoadedProject DecodeProjectFile(const std::uint8_t* data, std::size_t size) {
   return loaded;
 }
 
+namespace {
+OpenProblem OpenProblemOf(int error) {
+  switch (error) {
+    case ENOENT:
+    case ENOTDIR:
+      return OpenProblem::Missing;
+    case EACCES:
+    case EPERM:
+      return OpenProblem::NoPermission;
+    case EISDIR:
+      return OpenProblem::Directory;
+    default:
+      return OpenProblem::Other;
+  }
+}
+}  // namespace
+
 LoadedProject LoadProjectFile(const std::string& path) {
-  auto refuseUnopened = [](std::string reason) {
+  auto refuseUnopened = [](std::string reason, OpenProblem problem) {
     LoadedProject loaded;
     loaded.verdict = LoadVerdict::CannotOpen;
     loaded.reason = std::move(reason);
+    loaded.openProblem = problem;
     std::ranges::fill(loaded.table.bytes(), 0xFF);
     return loaded;
   };
   // Non-blocking so that a named pipe without a writer cannot hang the open.
   const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) return refuseUnopened(std::strerror(errno));
+  if (fd < 0) {
+    const int error = errno;
+    return refuseUnopened(std::strerror(error), OpenProblemOf(error));
+  }
   struct stat info {};
   if (::fstat(fd, &info) != 0) {
     const int error = errno;
     ::close(fd);
-    return refuseUnopened(std::strerror(error));
+    return refuseUnopened(std::strerror(error), OpenProblemOf(error));
   }
   if (!S_ISREG(info.st_mode)) {
     ::close(fd);
-    return refuseUnopened(S_ISDIR(info.st_mode) ? "is a directory" : "is not a regular file");
+    return S_ISDIR(info.st_mode)
+               ? refuseUnopened("is a directory", OpenProblem::Directory)
+               : refuseUnopened("is not a regular file", OpenProblem::NotRegularFile);
   }
   ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
   std::array<std::uint8_t, kProjectFileSize> image{};
@@ -194,7 +217,10 @@ LoadedProject LoadProjectFile(const std::string& path) {
   const bool readOk = ReadUpTo(fd, image.data(), image.size(), size);
   const int readError = errno;
   ::close(fd);
-  if (!readOk) return refuseUnopened(std::string("read error: ") + std::strerror(readError));
+  if (!readOk) {
+    return refuseUnopened(std::string("read error: ") + std::strerror(readError),
+                          OpenProblem::ReadError);
+  }
   return DecodeProjectFile(image.data(), size);
 }
 

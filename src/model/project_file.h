@@ -41,10 +41,13 @@ std::array<std::uint8_t, kProjectFileSize> EncodeProjectFile(const ProjectFile& 
 std::optional<std::string> SaveProjectFile(const std::string& path, const ProjectFile& project);
 
 enum class LoadVerdict { Accepted, CannotOpen, TooShort, WrongSignature };
+// Why a file could not be opened, for a message in the user's language.
+enum class OpenProblem { None, Missing, NoPermission, Directory, NotRegularFile, ReadError, Other };
 
 struct LoadedProject {
   LoadVerdict verdict = LoadVerdict::CannotOpen;
   std::string reason;  // for CannotOpen: what the system said
+  OpenProblem openProblem = OpenProblem::None;
   std::size_t bytesRead = 0;
   KeyTable table;                           // all 0xFF unless accepted
   std::optional<ProjectSettings> settings;  // present when the block was read whole

@@ -13,7 +13,7 @@
 
 class ScriptedDialogs final : public Dialogs {
  public:
-  enum class Kind { Message, Question, Open, Save };
+  enum class Kind { Message, Question, Choice, Open, Save };
 
   struct Call {
     Kind kind;
@@ -25,13 +25,17 @@ class ScriptedDialogs final : public Dialogs {
   };
 
   // Script: the next calls, in order.
-  void ExpectMessage() { script_.push_back({Kind::Message, false, std::nullopt}); }
-  void AnswerQuestion(bool yes) { script_.push_back({Kind::Question, yes, std::nullopt}); }
+  void ExpectMessage() { script_.push_back({Kind::Message, false, std::nullopt, {}}); }
+  void AnswerQuestion(bool yes) { script_.push_back({Kind::Question, yes, std::nullopt, {}}); }
+  // Yes, No or Cancel to a question that offers all three.
+  void AnswerChoice(Dialogs::Answer answer) {
+    script_.push_back({Kind::Choice, false, std::nullopt, answer});
+  }
   void ChooseOpen(std::optional<QString> path) {
-    script_.push_back({Kind::Open, false, std::move(path)});
+    script_.push_back({Kind::Open, false, std::move(path), {}});
   }
   void ChooseSave(std::optional<QString> path) {
-    script_.push_back({Kind::Save, false, std::move(path)});
+    script_.push_back({Kind::Save, false, std::move(path), {}});
   }
 
   const std::vector<Call>& calls() const { return calls_; }
@@ -52,6 +56,11 @@ class ScriptedDialogs final : public Dialogs {
     return Next(Kind::Question).yes;
   }
 
+  Dialogs::Answer QuestionWithCancel(QWidget*, const QString& title, const QString& text) override {
+    calls_.push_back({Kind::Choice, title, text, Icon::None, {}, {}});
+    return Next(Kind::Choice).choice;
+  }
+
   std::optional<QString> OpenFileName(QWidget*, const QString& initial) override {
     calls_.push_back({Kind::Open, {}, {}, Icon::None, {}, initial});
     return Next(Kind::Open).path;
@@ -63,10 +72,11 @@ class ScriptedDialogs final : public Dialogs {
   }
 
  private:
-  struct Answer {
+  struct Scripted {
     Kind kind;
     bool yes;
     std::optional<QString> path;
+    Dialogs::Answer choice = Dialogs::Answer::Cancel;
   };
 
   static const char* Name(Kind kind) {
@@ -75,6 +85,8 @@ class ScriptedDialogs final : public Dialogs {
         return "message box";
       case Kind::Question:
         return "question";
+      case Kind::Choice:
+        return "yes/no/cancel question";
       case Kind::Open:
         return "open dialog";
       case Kind::Save:
@@ -83,24 +95,24 @@ class ScriptedDialogs final : public Dialogs {
     return "?";
   }
 
-  Answer Next(Kind kind) {
+  Scripted Next(Kind kind) {
     const Call& call = calls_.back();
     if (script_.empty()) {
       ADD_FAILURE() << "unexpected " << Name(kind) << ": title \"" << call.title.toStdString()
                     << "\", text \"" << call.text.toStdString() << "\"";
-      return {kind, false, std::nullopt};
+      return {kind, false, std::nullopt, Dialogs::Answer::Cancel};
     }
-    Answer answer = script_.front();
+    Scripted answer = script_.front();
     script_.pop_front();
     if (answer.kind != kind) {
       ADD_FAILURE() << "expected a " << Name(answer.kind) << " but got a " << Name(kind)
                     << ": title \"" << call.title.toStdString() << "\", text \""
                     << call.text.toStdString() << "\"";
-      return {kind, false, std::nullopt};
+      return {kind, false, std::nullopt, Dialogs::Answer::Cancel};
     }
     return answer;
   }
 
   std::vector<Call> calls_;
-  std::deque<Answer> script_;
+  std::deque<Scripted> script_;
 };

@@ -36,19 +36,21 @@ class DisplayModeTest : public EditorTest {
   QTemporaryDir folder;
 };
 
-TEST_F(DisplayModeTest, SwitchStartsAnEmptyProjectWhateverTheAnswer) {
+TEST_F(DisplayModeTest, SwitchStartsAnEmptyProjectUnlessTheUserKeepsTheEdits) {
+  using Answer = Dialogs::Answer;
   struct Case {
     const char* item;
     bool storeFirst;
-    std::optional<bool> answer;
+    std::optional<Answer> answer;
     bool saveChosen;
-    int mode;
+    int mode;  // -1: the switch stopped and the edits stay
   };
   const Case cases[] = {
-      {"ASCII1", true, false, false, 1},          // unsaved, No
-      {"N161", true, true, true, 0},              // unsaved, Yes: saved first
-      {"ASCII1", true, true, false, 1},           // unsaved, Yes, save dialog cancelled
-      {"ASCII1", false, std::nullopt, false, 1},  // nothing unsaved: nothing asked
+      {"ASCII1", true, Answer::No, false, 1},       // unsaved, No
+      {"N161", true, Answer::Yes, true, 0},         // unsaved, Yes: saved first
+      {"ASCII1", true, Answer::Yes, false, -1},     // unsaved, Yes, save dialog cancelled
+      {"ASCII1", true, Answer::Cancel, false, -1},  // unsaved, Cancel
+      {"ASCII1", false, std::nullopt, false, 1},    // nothing unsaved: nothing asked
       {"N161", false, std::nullopt, false, 0},
   };
   for (const Case& c : cases) {
@@ -59,8 +61,9 @@ TEST_F(DisplayModeTest, SwitchStartsAnEmptyProjectWhateverTheAnswer) {
     const int keyCount = form().KeyCount();
     const QString path = folder.filePath(QStringLiteral("mode.qfe"));
     QFile::remove(path);
-    if (c.answer) dialogs.AnswerQuestion(*c.answer);
-    if (c.answer.value_or(false))
+    const int modeBefore = form().DisplayMode();
+    if (c.answer) dialogs.AnswerChoice(*c.answer);
+    if (c.answer == Answer::Yes)
       dialogs.ChooseSave(c.saveChosen ? std::optional(path) : std::nullopt);
 
     Trigger(c.item);
@@ -73,6 +76,16 @@ TEST_F(DisplayModeTest, SwitchStartsAnEmptyProjectWhateverTheAnswer) {
       EXPECT_TRUE(dialogs.calls().empty());
     }
     EXPECT_EQ(QFile::exists(path), c.saveChosen);
+    if (c.mode < 0) {
+      EXPECT_TRUE(form().Changed());
+      EXPECT_EQ(Byte(0, 0), 1) << "the stored key stays";
+      EXPECT_EQ(form().DisplayMode(), modeBefore);
+      dialogs.Reset();
+      dialogs.AnswerChoice(Answer::No);
+      NewProject(2);
+      dialogs.Reset();
+      continue;
+    }
     ExpectEmptyProject();
     EXPECT_EQ(form().DisplayMode(), c.mode);
     EXPECT_EQ(Item("N161")->isChecked(), c.mode == 0);
@@ -93,7 +106,7 @@ TEST_F(DisplayModeTest, SwitchKeepsCellsEdited) {
   EXPECT_TRUE(form().CellsEdited());
 }
 
-TEST_F(DisplayModeTest, LetterCaseFollowsTheMode) {
+TEST_F(DisplayModeTest, WhatCellsAcceptFollowsTheMode) {
   struct Case {
     const char* item;
     int cell;
@@ -101,11 +114,13 @@ TEST_F(DisplayModeTest, LetterCaseFollowsTheMode) {
     const char* shown;
   };
   const Case cases[] = {
-      {"ASCII1", 60, "b", "b"},  // ASCII: case as typed
-      {"N161", 5, "ab", "AB"},   // hexadecimal: upper case
-      {"N161", 83, "ab", "AB"},  // cells up to 83, number cells included
-      {"N161", 84, "ab", "ab"},  // beyond 83 never
-      {"ASCII1", 83, "ab", "ab"},
+      {"ASCII1", 60, "b", "b"},        // ASCII: case as typed
+      {"N161", 5, "ab", "AB"},         // hexadecimal: upper case
+      {"N161", 5, "HELLO", "E"},       // hex digits only
+      {"N161", 5, "7f3", "7F"},        // two at most
+      {"N161", 66, "0g1", "01"},       // a count cell too
+      {"N161", 83, "ab12345", "123"},  // number cells: three digits
+      {"N161", 84, "9x", "9"},        {"ASCII1", 83, "ab", "ab"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.item) + " cell " + std::to_string(c.cell));

@@ -60,12 +60,23 @@ TEST_F(LayoutTest, NewProjectWithUnsavedChangesOffersTheSaveDialog) {
   NewProject(5);
   DataCell(0)->setText(QStringLiteral("01"));
   Store();
+  // Yes, then a cancelled save dialog: the edits stay.
+  const Record header = RecordOf(63);
+  dialogs.AnswerChoice(Dialogs::Answer::Yes);
   dialogs.ChooseSave(std::nullopt);
   NewProject(0);
-  ASSERT_EQ(dialogs.calls().size(), 1u);
-  EXPECT_EQ(dialogs.calls()[0].kind, ScriptedDialogs::Kind::Save);
-  EXPECT_EQ(dialogs.calls()[0].initial, QStringLiteral("NU.qfe"));
-  EXPECT_EQ(Byte(0, 0), 0) << "the project is cleared all the same";
+  ASSERT_EQ(dialogs.calls().size(), 2u);
+  EXPECT_EQ(dialogs.calls()[0].text, QStringLiteral("是否儲存變更?"));
+  EXPECT_EQ(dialogs.calls()[1].kind, ScriptedDialogs::Kind::Save);
+  EXPECT_EQ(dialogs.calls()[1].initial, QStringLiteral("NU.qfe"));
+  EXPECT_EQ(Byte(0, 0), 1) << "the stored key is still there";
+  EXPECT_TRUE(form().Changed());
+  EXPECT_EQ(RecordOf(63), header);
+
+  // No: the new project replaces the edits.
+  dialogs.AnswerChoice(Dialogs::Answer::No);
+  NewProject(0);
+  EXPECT_EQ(Byte(0, 0), 0);
   EXPECT_FALSE(form().Changed());
   EXPECT_EQ(RecordOf(63), HeaderOf(0));
 }

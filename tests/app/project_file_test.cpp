@@ -2,6 +2,7 @@
 // the open command's question, a failing save, and closing with unsaved changes.
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QFrame>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -211,14 +212,14 @@ TEST_F(ProjectFileTest, LoadOutcomes) {
       {"longer.qfe", [] { return StoredProject(0).Bytes() + QByteArray(50, '\x11'); }, true, false,
        "檔案已開啟", 2, 0},
       {"nosignature.qfe", [] { return StoredProject(2).Bytes().left(13728); }, false, true,
-       "版本錯誤，請檢查檔案版本。", 12, -1},
+       "版本錯誤，請檢查檔案版本。\n檔案太短：只有 13728 位元組，專案檔有 13732 位元組", 12, -1},
       {"wrongsignature.qfe",
        [] {
          FileImage image = StoredProject(2);
          image.signature = "M705";
          return image.Bytes();
        },
-       false, true, "版本錯誤，請檢查檔案版本。", 12, -1},
+       false, true, "版本錯誤，請檢查檔案版本。\n這不是專案檔：檔案標記不是 \"M305\"", 12, -1},
       {"five-groups.qfe",
        [] {
          FileImage image = StoredProject(3);
@@ -284,6 +285,51 @@ TEST_F(ProjectFileTest, LoadOutcomes) {
     EXPECT_EQ(text.left(), (678 - text.width()) / 2);
     EXPECT_EQ(text.top(), (553 - text.height()) / 2);
     dialogs.Reset();
+  }
+}
+
+// A refused file keeps its name in the title, but the save dialog proposes "NU.qfe" beside it,
+// so a file opened by mistake is not overwritten by the next save.
+TEST_F(ProjectFileTest, RefusedFileIsNeverTheSaveTarget) {
+  const QString refused = Write("notes.txt", QByteArray("not a project"));
+  Open(refused);
+  EXPECT_EQ(form().windowTitle(), Title(refused));
+  dialogs.Reset();
+  dialogs.ChooseSave(std::nullopt);
+  Trigger("N7");
+  ASSERT_EQ(dialogs.calls().size(), 1u);
+  EXPECT_EQ(dialogs.calls()[0].initial,
+            QFileInfo(refused).dir().filePath(QStringLiteral("NU.qfe")));
+  EXPECT_EQ(Read(refused), QByteArray("not a project"));
+
+  // Once saved elsewhere, that file is the target again.
+  dialogs.Reset();
+  const QString saved = Path("saved.qfe");
+  dialogs.ChooseSave(saved);
+  Trigger("N7");
+  dialogs.Reset();
+  dialogs.ChooseSave(std::nullopt);
+  Trigger("N7");
+  EXPECT_EQ(dialogs.calls()[0].initial, saved);
+}
+
+// The second line of the cover says why a file that could not be read was refused.
+TEST_F(ProjectFileTest, RefusalSaysWhyTheFileCouldNotBeOpened) {
+  struct Case {
+    QString path;
+    const char* reason;
+  };
+  QDir(Path("")).mkdir(QStringLiteral("folder.qfe"));
+  const Case cases[] = {
+      {Path("missing.qfe"), "無法開啟：檔案不存在"},
+      {Path("folder.qfe"), "無法開啟：這是資料夾，不是檔案"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path.toStdString());
+    Open(c.path);
+    EXPECT_EQ(CoverText()->text(),
+              QStringLiteral("版本錯誤，請檢查檔案版本。\n") + QString::fromUtf8(c.reason));
+    EXPECT_TRUE(Cover()->isVisible());
   }
 }
 
@@ -356,20 +402,26 @@ TEST_F(ProjectFileTest, CancelledOpenChangesNothing) {
 }
 
 TEST_F(ProjectFileTest, OpenWithUnsavedChangesAsksFirst) {
+  using Answer = Dialogs::Answer;
   struct Case {
-    bool save;
-    bool chooseFile;
+    Answer answer;
+    bool saveChosen;  // for Yes: the save dialog gives a file
+    bool chooseFile;  // the open dialog gives a file (when it is shown)
+    bool opened;      // the open dialog was shown
     bool changedAfter;
   };
   const Case cases[] = {
-      {false, false, true},  // No, then the open dialog cancelled: the edits stay unsaved
-      {false, true, false},  // No, then a file: the edits are gone with the load
-      {true, true, false},   // Yes: saved first, then loaded
+      {Answer::No, false, false, true, true},      // No, open cancelled: the edits stay unsaved
+      {Answer::No, false, true, true, false},      // No, then a file: the edits go with the load
+      {Answer::Yes, true, true, true, false},      // Yes: saved first, then loaded
+      {Answer::Yes, false, true, false, true},     // Yes, save cancelled: no open at all
+      {Answer::Cancel, false, true, false, true},  // Cancel: nothing happens
   };
   const QString file = Write("other.qfe", StoredProject(2).Bytes());
   for (const Case& c : cases) {
-    SCOPED_TRACE(std::to_string(c.save) + std::to_string(c.chooseFile));
-    if (form().Changed()) dialogs.ChooseSave(std::nullopt);
+    SCOPED_TRACE(std::to_string(static_cast<int>(c.answer)) + std::to_string(c.saveChosen) +
+                 std::to_string(c.chooseFile));
+    if (form().Changed()) dialogs.AnswerChoice(Answer::No);
     NewProject(5);
     Store();
     ASSERT_TRUE(form().Changed());
@@ -377,15 +429,17 @@ TEST_F(ProjectFileTest, OpenWithUnsavedChangesAsksFirst) {
     const QString savedPath = Path("kept.qfe");
     QFile::remove(savedPath);
 
-    dialogs.AnswerQuestion(c.save);
-    if (c.save) dialogs.ChooseSave(savedPath);
-    dialogs.ChooseOpen(c.chooseFile ? std::optional(file) : std::nullopt);
+    dialogs.AnswerChoice(c.answer);
+    if (c.answer == Answer::Yes)
+      dialogs.ChooseSave(c.saveChosen ? std::optional(savedPath) : std::nullopt);
+    if (c.opened) dialogs.ChooseOpen(c.chooseFile ? std::optional(file) : std::nullopt);
     Trigger("N6");
 
     EXPECT_EQ(dialogs.calls()[0].title, QStringLiteral("訊息"));
     EXPECT_EQ(dialogs.calls()[0].text, QStringLiteral("是否儲存變更?"));
-    EXPECT_EQ(QFile::exists(savedPath), c.save);
+    EXPECT_EQ(QFile::exists(savedPath), c.saveChosen);
     EXPECT_EQ(form().Changed(), c.changedAfter);
+    EXPECT_EQ(form().FileName() == file, c.opened && c.chooseFile);
     dialogs.Reset();
   }
 }
@@ -420,14 +474,13 @@ TEST_F(ProjectFileTest, FailedSaveIsReportedAndChangesNothing) {
 TEST_F(ProjectFileTest, FailedSaveStopsTheCommandThatAskedForIt) {
   struct Case {
     const char* command;
-    bool asksFirst;
     std::function<void()> run;
   };
   const Case cases[] = {
-      {"close", false, [this] { EXPECT_FALSE(form().close()); }},
-      {"new project", false, [this] { NewProject(0); }},
-      {"open", true, [this] { Trigger("N6"); }},
-      {"display mode", true, [this] { Trigger("ASCII1"); }},
+      {"close", [this] { EXPECT_FALSE(form().close()); }},
+      {"new project", [this] { NewProject(0); }},
+      {"open", [this] { Trigger("N6"); }},
+      {"display mode", [this] { Trigger("ASCII1"); }},
   };
   const QString unwritable = Path("no-such-folder/x.qfe");
   for (const Case& c : cases) {
@@ -436,7 +489,7 @@ TEST_F(ProjectFileTest, FailedSaveStopsTheCommandThatAskedForIt) {
     Store();
     const qf40::KeyTable before = form().KeyTable();
     dialogs.Reset();
-    if (c.asksFirst) dialogs.AnswerQuestion(true);
+    dialogs.AnswerChoice(Dialogs::Answer::Yes);
     dialogs.ChooseSave(unwritable);
     dialogs.ExpectMessage();
     QSignalSpy closed(&form(), &TForm1::Closed);
@@ -449,46 +502,57 @@ TEST_F(ProjectFileTest, FailedSaveStopsTheCommandThatAskedForIt) {
     EXPECT_TRUE(form().Changed());
     EXPECT_EQ(form().KeyCount(), 6);
     EXPECT_EQ(form().DisplayMode(), 0);
+    EXPECT_FALSE(Cover()->isVisible());
     EXPECT_EQ(dialogs.calls().back().title, QStringLiteral("錯誤"));
-    // Leave with the change saved nowhere, so the next case starts cleanly.
+    // Leave with the change dropped, so the next case starts cleanly.
     dialogs.Reset();
-    dialogs.ChooseSave(std::nullopt);
+    dialogs.AnswerChoice(Dialogs::Answer::No);
   }
   dialogs.Reset();
-  dialogs.ChooseSave(std::nullopt);  // the fixture's own new project is not needed any more
+  dialogs.AnswerChoice(Dialogs::Answer::No);  // the fixture's own new project is not needed
   NewProject(2);
 }
 
-TEST_F(ProjectFileTest, ClosingSavesOnlyUnsavedChangesAndAlwaysCloses) {
+TEST_F(ProjectFileTest, ClosingAsksAboutUnsavedChanges) {
+  using Answer = Dialogs::Answer;
   struct Case {
     bool store;
-    std::optional<const char*> saveAs;  // the save dialog's answer, when it appears
+    std::optional<Answer> answer;
+    std::optional<const char*> saveAs;  // the save dialog's answer after Yes
+    bool closes;
   };
   const Case cases[] = {
-      {false, std::nullopt},
-      {true, nullptr},        // dialog cancelled: closes anyway
-      {true, "closing.qfe"},  // saved, then closed
+      {false, std::nullopt, std::nullopt, true},  // nothing unsaved: nothing asked
+      {true, Answer::No, std::nullopt, true},     // No: closes without saving
+      {true, Answer::Yes, nullptr, false},        // Yes, dialog cancelled: stays open
+      {true, Answer::Yes, "closing.qfe", true},   // Yes: saved, then closed
+      {true, Answer::Cancel, std::nullopt, false},
   };
   for (const Case& c : cases) {
-    if (form().Changed()) dialogs.ChooseSave(std::nullopt);
+    if (form().Changed()) dialogs.AnswerChoice(Answer::No);
     NewProject(2);
     if (c.store) Store();
     dialogs.Reset();
-    const bool expectDialog = c.store;
     const QString path = c.saveAs && *c.saveAs ? Path(*c.saveAs) : QString();
-    if (expectDialog) dialogs.ChooseSave(path.isEmpty() ? std::nullopt : std::optional(path));
+    if (c.answer) dialogs.AnswerChoice(*c.answer);
+    if (c.answer == Answer::Yes)
+      dialogs.ChooseSave(path.isEmpty() ? std::nullopt : std::optional(path));
 
     QSignalSpy closed(&form(), &TForm1::Closed);
-    EXPECT_TRUE(form().close());
-    EXPECT_EQ(closed.count(), 1);
-    EXPECT_EQ(dialogs.calls().size(), expectDialog ? 1u : 0u);
+    EXPECT_EQ(form().close(), c.closes);
+    EXPECT_EQ(closed.count(), c.closes ? 1 : 0);
+    EXPECT_EQ(dialogs.calls().empty(), !c.answer.has_value());
     if (!path.isEmpty()) {
       EXPECT_EQ(Read(path).size(), static_cast<qsizetype>(kFileBytes));
     }
     dialogs.Reset();
-    form().show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form()));
+    if (c.closes) {
+      form().show();
+      ASSERT_TRUE(QTest::qWaitForWindowExposed(&form()));
+    }
   }
+  if (form().Changed()) dialogs.AnswerChoice(Answer::No);
+  NewProject(2);
 }
 
 }  // namespace

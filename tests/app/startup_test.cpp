@@ -259,6 +259,9 @@ class ModalMessages final : public Dialogs {
     --depth;
   }
   bool Question(QWidget*, const QString&, const QString&) override { return false; }
+  Answer QuestionWithCancel(QWidget*, const QString&, const QString&) override {
+    return Answer::Cancel;
+  }
   std::optional<QString> OpenFileName(QWidget*, const QString&) override { return {}; }
   std::optional<QString> SaveFileName(QWidget*, const QString&) override { return {}; }
 

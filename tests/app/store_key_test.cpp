@@ -32,7 +32,7 @@ TEST_F(StoreKeyTest, CountAboveItsMaximumIsRefusedAndNothingChanges) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.text) + " in cell " + std::to_string(c.cell));
-    if (form().Changed()) dialogs.ChooseSave(std::nullopt);
+    if (form().Changed()) dialogs.AnswerChoice(Dialogs::Answer::No);
     Trigger("N2x31");  // a fresh project for every case
     dialogs.Reset();
     DataCell(c.cell)->setText(QString::fromLatin1(c.text));
@@ -152,17 +152,41 @@ TEST_F(StoreKeyTest, ListsAndBoxesGiveTheirCodes) {
   }
 }
 
-TEST_F(StoreKeyTest, StoreWritesOkOverTheStartOfARenamedName) {
+// A name the user gave survives later stores; "OK" names only a key stored for the first time.
+TEST_F(StoreKeyTest, StoreKeepsARenamedName) {
   Store();
+  EXPECT_EQ(NameCell(0)->text(), QStringLiteral("OK"));
   RightClickAndChoose(0, "N12");
   NameCell(0)->setText(QStringLiteral("ABCDE"));
   QTest::keyClick(NameCell(0), Qt::Key_Return);
   EXPECT_EQ(Byte(0, 118), 'E');
+  DataCell(1)->setText(QStringLiteral("41"));
   Store();
   const Record r = RecordOf(0);
-  const std::uint8_t expected[] = {'O', 'K', 0, 'D', 'E', 0};
+  const std::uint8_t expected[] = {'A', 'B', 'C', 'D', 'E', 0};
   for (std::size_t i = 0; i < 6; ++i) EXPECT_EQ(r[114 + i], expected[i]) << i;
-  EXPECT_EQ(NameCell(0)->text(), QStringLiteral("OK"));
+  EXPECT_EQ(NameCell(0)->text(), QStringLiteral("ABCDE"));
+  EXPECT_EQ(r[8 + 1], 0x41) << "the store itself went through";
+}
+
+// Enter in a name cell shows what the record holds: a name cut to 99 bytes shows cut.
+TEST_F(StoreKeyTest, RenameShowsTheNameAsStored) {
+  Store();
+  RightClickAndChoose(0, "N12");
+  NameCell(0)->setText(QString(120, QLatin1Char('n')));
+  QTest::keyClick(NameCell(0), Qt::Key_Return);
+  EXPECT_EQ(NameCell(0)->text(), QString(99, QLatin1Char('n')));
+}
+
+TEST_F(StoreKeyTest, EnterOnAFocusedButtonPressesIt) {
+  DataCell(1)->setText(QStringLiteral("41"));
+  Button(1)->setFocus();
+  QTest::keyClick(Button(1), Qt::Key_Return);
+  EXPECT_EQ(Byte(0, 0), 1) << "Enter on 儲存 stores";
+  EXPECT_TRUE(form().Changed());
+  Button(2)->setFocus();
+  QTest::keyClick(Button(2), Qt::Key_Enter);
+  EXPECT_EQ(Byte(0, 0), 0) << "Enter on 清除 clears";
 }
 
 TEST_F(StoreKeyTest, AsciiModeBytes) {

@@ -1,4 +1,6 @@
 // Typing into the data cells in both display modes and the focus walk from cell to cell.
+#include <QClipboard>
+#include <QGuiApplication>
 #include "app/PanelData.h"
 
 namespace test {
@@ -153,13 +155,34 @@ TEST_F(TypingTest, AsciiFromCell83AnyKeyGoesToTheStoreButton) {
   EXPECT_EQ(Focused(), Button(1));
 }
 
-TEST_F(TypingTest, NumberCellsKeepTheCaseTypedAndHaveNoHandler) {
+TEST_F(TypingTest, NumberCellsTakeDigitsAndHaveNoHandler) {
   ClickCell(84);
   EXPECT_EQ(form().FocusedCell(), 0) << "a number cell does not record itself";
-  Type(QStringLiteral("ab"));
-  EXPECT_EQ(DataCell(84)->text(), QStringLiteral("ab"));
+  Type(QStringLiteral("a1b2-34"));
+  EXPECT_EQ(DataCell(84)->text(), QStringLiteral("123"));
   Press(Qt::Key_Return);
   EXPECT_EQ(Focused(), DataCell(84));
+}
+
+// Pasting goes through the same rule as typing: a paste that is not a byte is refused whole.
+TEST_F(TypingTest, PastedTextMustBeHexToo) {
+  struct Case {
+    int cell;
+    const char* pasted;
+    const char* shown;
+  };
+  const Case cases[] = {
+      {5, "HELLO", ""}, {5, "ab", "AB"},    {5, "123", ""},
+      {48, "0x", ""},   {90, "255", "255"}, {90, "1e3", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.pasted) + " in cell " + std::to_string(c.cell));
+    DataCell(c.cell)->clear();
+    QGuiApplication::clipboard()->setText(QString::fromLatin1(c.pasted));
+    DataCell(c.cell)->setFocus();
+    DataCell(c.cell)->paste();
+    EXPECT_EQ(DataCell(c.cell)->text(), QString::fromLatin1(c.shown));
+  }
 }
 
 TEST_F(TypingTest, EveryKeyInAHexCellMarksTheCellsEdited) {
