@@ -119,7 +119,7 @@ TEST_P(FileExitCodes, InfoAndDumpAgree) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, FileExitCodes, ::testing::ValuesIn(kFileCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& tested) { return std::string(tested.param.name); });
 
 struct UsageCase {
   const char* name;
@@ -164,7 +164,7 @@ TEST_P(UsageErrors, ExitTwoAndWriteNothing) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Arguments, UsageErrors, ::testing::ValuesIn(kUsageCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& tested) { return std::string(tested.param.name); });
 
 TEST(Output, UnwritableOutputIsAFailure) {
   TempDir dir;

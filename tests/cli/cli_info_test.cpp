@@ -81,7 +81,7 @@ TEST_P(InfoLayout, NamesTheRecognisedLayout) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Headers, InfoLayout, ::testing::ValuesIn(kLayoutCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& tested) { return std::string(tested.param.name); });
 
 TEST(Info, AGroupWithOneNonFFByteCounts) {
   Bytes file = NewProjectFile(7);           // two groups, M705

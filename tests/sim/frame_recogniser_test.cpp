@@ -96,7 +96,7 @@ INSTANTIATE_TEST_SUITE_P(
                                 }
                                 return all;
                               }()}),
-    [](const testing::TestParamInfo<NoiseCase>& info) { return info.param.name; });
+    [](const testing::TestParamInfo<NoiseCase>& tested) { return tested.param.name; });
 
 TEST(FrameRecogniser, DroppedPartialFrameCountsAsSkippedAndTheNextFrameIsClean) {
   const Bytes handshake = HandshakeFrame();

@@ -158,7 +158,7 @@ INSTANTIATE_TEST_SUITE_P(
                {"H", "0", "1", "H", "0", "1", "1"},
                {"header", "OK", "NG", "header", "OK", "NG", "OK"}},
         Script{"HangUpAtK", HangUp(3), {"H", "0", "1", "2"}, {"header", "OK", "OK", "hangup"}}),
-    [](const testing::TestParamInfo<Script>& info) { return info.param.name; });
+    [](const testing::TestParamInfo<Script>& tested) { return tested.param.name; });
 
 TEST(SlotFrameInUse, TellsEmptySlotsFromUsedOnes) {
   EXPECT_FALSE(SlotFrameInUse(EmptySlotFrame(5)));

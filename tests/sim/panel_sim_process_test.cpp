@@ -97,7 +97,7 @@ INSTANTIATE_TEST_SUITE_P(
                     HandshakeCase{"CutTo20", {"--handshake-len", "20"}, 20, true},
                     HandshakeCase{"CutTo1", {"--handshake-len", "1"}, 1, false},
                     HandshakeCase{"None", {"--handshake-len", "0"}, 0, false}),
-    [](const testing::TestParamInfo<HandshakeCase>& info) { return info.param.name; });
+    [](const testing::TestParamInfo<HandshakeCase>& tested) { return tested.param.name; });
 
 struct DelayCase {
   const char* name;
@@ -124,8 +124,8 @@ TEST_P(SlotAnswerDelay, OkComesNoEarlierThanTheDelay) {
 INSTANTIATE_TEST_SUITE_P(Options, SlotAnswerDelay,
                          testing::Values(DelayCase{"Default", {}, 30ms},
                                          DelayCase{"Longer", {"--answer-delay", "400"}, 400ms}),
-                         [](const testing::TestParamInfo<DelayCase>& info) {
-                           return info.param.name;
+                         [](const testing::TestParamInfo<DelayCase>& tested) {
+                           return tested.param.name;
                          });
 
 // Frames to send ('H' a handshake, a number that slot's empty frame) and the answer expected
@@ -196,7 +196,7 @@ INSTANTIATE_TEST_SUITE_P(
                     {"H", "header"},
                     {"0", "NG"},
                     {"0", "OK"}}}),
-    [](const testing::TestParamInfo<UploadCase>& info) { return info.param.name; });
+    [](const testing::TestParamInfo<UploadCase>& tested) { return tested.param.name; });
 
 TEST_F(PanelSimTest, HangUpAtClosesTheLineAndEnds) {
   const fs::path link = scratch_ / "panel";
@@ -303,8 +303,8 @@ TEST_P(Stop, EndsCleanlyAndRemovesTheLink) {
 INSTANTIATE_TEST_SUITE_P(Ways, Stop,
                          testing::Values(StopCase{"Sigterm", SIGTERM}, StopCase{"Sigint", SIGINT},
                                          StopCase{"InputEnds", 0}),
-                         [](const testing::TestParamInfo<StopCase>& info) {
-                           return info.param.name;
+                         [](const testing::TestParamInfo<StopCase>& tested) {
+                           return tested.param.name;
                          });
 
 // Only the end of the input stops the simulator; what is written to it is left unread.
