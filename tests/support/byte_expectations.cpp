@@ -40,9 +40,9 @@ std::string HexDump(std::span<const std::uint8_t> bytes, std::size_t from, std::
   if (actual.size() != expected.size()) {
     failure << actual.size() << " bytes instead of " << expected.size() << "; ";
   }
-  failure << "first difference at byte " << at;
-  if (place) failure << " (" << place(at) << ")";
-  failure << ": ";
+  failure << "first difference at byte " << at << " (0x" << Hex(at, 1);
+  if (place) failure << ", " << place(at);
+  failure << "): ";
   failure << (a == actual.end() ? "none" : "0x" + Hex(*a, 2)) << " instead of "
           << (e == expected.end() ? "none" : "0x" + Hex(*e, 2));
   const std::size_t from = at - std::min(at, kLine);
