@@ -47,11 +47,12 @@ wrong=(
   'protocol/upload.cpp|#include <qtconcurrentrun.h>'
 )
 
+# Few processes: a loaded machine pays for every one.
 write_tree() {  # write_tree DIR ENTRY...
   local dir=$1
   shift
+  mkdir -p "$dir"/{model,serial,protocol,app}
   for entry in "$@"; do
-    mkdir -p "$(dirname "$dir/${entry%%|*}")"
     echo "${entry#*|}" >>"$dir/${entry%%|*}"
   done
 }
@@ -71,12 +72,14 @@ for index in "${!wrong[@]}"; do
   tree="$work/wrong$index"
   write_tree "$tree" "${right[@]}" "$entry"
   file="$tree/${entry%%|*}"
-  where="$file:$(wc -l <"$file"):"
+  mapfile -t lines <"$file"
+  where="$file:${#lines[@]}:"
   output=$("$checker" "$tree" 2>&1)
   status=$?
+  findings=${output//[^$'\n']/}  # one newline per finding, before the summary line
   if [[ $status -ne 1 ]]; then
     fail "${entry#*|} in ${entry%%|*}: exit status $status, expected 1"$'\n'"$output"
-  elif [[ $(grep -c "may not include" <<<"$output") -ne 1 || $output != *"$where"* ]]; then
+  elif [[ ${#findings} -ne 1 || $output != *"$where"* ]]; then
     fail "${entry#*|} in ${entry%%|*}: expected one finding at $where"$'\n'"$output"
   fi
 done
