@@ -32,8 +32,8 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
     if (const auto slot = std::ranges::find(nameCells_, cell); slot != nameCells_.end()) {
       return NameCellEvent(cell, event);
     }
-    if (const auto data = std::ranges::find(dataCells_, cell); data != dataCells_.end()) {
-      return DataCellEvent(static_cast<int>(data - dataCells_.begin()), event);
+    if (const auto dataCell = std::ranges::find(dataCells_, cell); dataCell != dataCells_.end()) {
+      return DataCellEvent(static_cast<int>(dataCell - dataCells_.begin()), event);
     }
     return false;
   }

@@ -2,10 +2,8 @@
 // that press real keys and mouse buttons on the named controls.
 #pragma once
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
-#include <unistd.h>
 
 #include <QAction>
 #include <QApplication>
@@ -25,31 +23,13 @@
 #include "app/Main.h"
 #include "app/ScriptedDialogs.h"
 #include "serial/serial_port.h"
+#include "support/panel_oracle.h"
+#include "support/pseudo_terminal.h"
 
 namespace test {
 
-// The master side of a pseudo-terminal; the slave path stands in for a serial device.
-class PseudoTerminal {
- public:
-  PseudoTerminal() {
-    master_ = ::posix_openpt(O_RDWR | O_NOCTTY);
-    if (master_ >= 0 && ::grantpt(master_) == 0 && ::unlockpt(master_) == 0) {
-      slave_ = ::ptsname(master_);
-    }
-  }
-  ~PseudoTerminal() {
-    if (master_ >= 0) ::close(master_);
-  }
-  PseudoTerminal(const PseudoTerminal&) = delete;
-  PseudoTerminal& operator=(const PseudoTerminal&) = delete;
-  const std::string& SlavePath() const { return slave_; }
-
- private:
-  int master_ = -1;
-  std::string slave_;
-};
-
-using Record = std::array<std::uint8_t, 214>;
+using qf40::test_support::PseudoTerminal;
+using qf40::test_support::Record;
 
 // Control names of the key-name cells and data cells, as the window's record table gives them.
 inline QString NameCellName(int slot) {

@@ -6,14 +6,15 @@
 #include <QFrame>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <algorithm>
 
 #include "app/PanelData.h"
 
 namespace test {
 namespace {
 
-constexpr std::size_t kTableBytes = 13696;
-constexpr std::size_t kFileBytes = 13732;
+using qf40::test_support::kFileBytes;
+using qf40::test_support::kTableBytes;
 
 // A project file image laid out by hand: table, seven settings, mode word, signature.
 struct FileImage {
@@ -61,6 +62,15 @@ FileImage StoredProject(int layout) {
   header[100] = 0x42;  // differs from the template
   image.SetSlot(63, header);
   return image;
+}
+
+// The stored project of a layout with its header record altered by `change`.
+QByteArray StoredWithHeader(int layout, void (*change)(Record& header)) {
+  FileImage image = StoredProject(layout);
+  Record header = image.Slot(63);
+  change(header);
+  image.SetSlot(63, header);
+  return image.Bytes();
 }
 
 std::int32_t Read32(const QByteArray& bytes, std::size_t offset) {
@@ -222,31 +232,14 @@ TEST_F(ProjectFileTest, LoadOutcomes) {
        false, true, "版本錯誤，請檢查檔案版本。\n這不是專案檔：檔案標記不是 \"M305\"", 12, -1},
       {"five-groups.qfe",
        [] {
-         FileImage image = StoredProject(3);
-         Record header = image.Slot(63);
-         for (std::size_t i = 24 + 20; i < 72; ++i) header[i] = 0xFF;
-         image.SetSlot(63, header);
-         return image.Bytes();
+         return StoredWithHeader(
+             3, [](Record& h) { std::fill(h.begin() + 44, h.begin() + 72, 0xFF); });
        },
        true, false, "檔案已開啟", 12, -1},
-      {"model5-two.qfe",
-       [] {
-         FileImage image = StoredProject(0);
-         Record header = image.Slot(63);
-         header[19] = 5;
-         image.SetSlot(63, header);
-         return image.Bytes();
-       },
-       true, false, "檔案已開啟", 12, -1},
-      {"model5-four.qfe",
-       [] {
-         FileImage image = StoredProject(9);
-         Record header = image.Slot(63);
-         header[19] = 5;
-         image.SetSlot(63, header);
-         return image.Bytes();
-       },
-       true, false, "檔案已開啟", 4, 9},
+      {"model5-two.qfe", [] { return StoredWithHeader(0, [](Record& h) { h[19] = 5; }); }, true,
+       false, "檔案已開啟", 12, -1},
+      {"model5-four.qfe", [] { return StoredWithHeader(9, [](Record& h) { h[19] = 5; }); }, true,
+       false, "檔案已開啟", 4, 9},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -5,10 +5,13 @@
 #include <QJsonObject>
 
 #include "cli/cli_runner.h"
-#include "cli/project_oracle.h"
+#include "support/panel_oracle.h"
+#include "support/temp_dir.h"
 
 namespace qf40::cli_test {
 namespace {
+
+using namespace test_support;
 
 struct Dump {
   int exitCode;
@@ -18,7 +21,7 @@ struct Dump {
 Dump DumpOf(const Bytes& file) {
   TempDir dir;
   const std::string path = dir.file("p.qfe");
-  WriteBytes(path, file);
+  WriteFileBytes(path, file);
   const CliResult r = RunCli({"dump", "--json", path});
   QJsonParseError error;
   const QJsonDocument doc = QJsonDocument::fromJson(QByteArray::fromStdString(r.out), &error);

@@ -8,10 +8,14 @@
 #include <functional>
 
 #include "cli/cli_runner.h"
-#include "cli/project_oracle.h"
+#include "support/case_name.h"
+#include "support/panel_oracle.h"
+#include "support/temp_dir.h"
 
 namespace qf40::cli_test {
 namespace {
+
+using namespace test_support;
 
 std::string Lower(std::string s) {
   std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return std::tolower(c); });
@@ -33,7 +37,7 @@ struct FileCase {
 };
 
 void WriteFixture(const std::string& path, const Bytes& bytes) {
-  WriteBytes(path, bytes);
+  WriteFileBytes(path, bytes);
 }
 
 const FileCase kFileCases[] = {
@@ -58,11 +62,11 @@ const FileCase kFileCases[] = {
        std::filesystem::resize_file(p, std::uintmax_t{3} << 30);  // 3 GiB, mostly holes
      },
      0, ""},
-    {"OneByteShort", [](const std::string& p) { WriteFixture(p, Truncated(kFileSize - 1)); }, 1,
+    {"OneByteShort", [](const std::string& p) { WriteFixture(p, Truncated(kFileBytes - 1)); }, 1,
      "shorter than 13732 bytes"},
     {"NoSignature", [](const std::string& p) { WriteFixture(p, Truncated(kSignatureOffset)); }, 1,
      "shorter than 13732 bytes"},
-    {"TableOnly", [](const std::string& p) { WriteFixture(p, Truncated(kTable)); }, 1,
+    {"TableOnly", [](const std::string& p) { WriteFixture(p, Truncated(kTableBytes)); }, 1,
      "shorter than 13732 bytes"},
     {"Empty", [](const std::string& p) { WriteFixture(p, {}); }, 1, "shorter than 13732 bytes"},
     {"WrongSignature",
@@ -79,7 +83,7 @@ const FileCase kFileCases[] = {
        WriteFixture(p, f);
      },
      1, "wrong signature"},
-    {"Garbage", [](const std::string& p) { WriteFixture(p, Bytes(kFileSize, 0xA5)); }, 1,
+    {"Garbage", [](const std::string& p) { WriteFixture(p, Bytes(kFileBytes, 0xA5)); }, 1,
      "wrong signature"},
     {"Directory", [](const std::string& p) { std::filesystem::create_directory(p); }, 1,
      "cannot be opened: is a directory"},
@@ -119,7 +123,7 @@ TEST_P(FileExitCodes, InfoAndDumpAgree) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, FileExitCodes, ::testing::ValuesIn(kFileCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         test_support::CaseName{});
 
 struct UsageCase {
   const char* name;
@@ -164,12 +168,12 @@ TEST_P(UsageErrors, ExitTwoAndWriteNothing) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Arguments, UsageErrors, ::testing::ValuesIn(kUsageCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         test_support::CaseName{});
 
 TEST(Output, UnwritableOutputIsAFailure) {
   TempDir dir;
   const std::string path = dir.file("project.qfe");
-  WriteBytes(path, NewProjectFile(5));
+  WriteFileBytes(path, NewProjectFile(5));
   for (const auto& args :
        {std::vector<std::string>{"info", path}, std::vector<std::string>{"dump", "--json", path}}) {
     const CliResult r = RunCli(args, "/dev/full");

@@ -2,10 +2,14 @@
 #include <gtest/gtest.h>
 
 #include "cli/cli_runner.h"
-#include "cli/project_oracle.h"
+#include "support/case_name.h"
+#include "support/panel_oracle.h"
+#include "support/temp_dir.h"
 
 namespace qf40::cli_test {
 namespace {
+
+using namespace test_support;
 
 constexpr std::size_t kInUse = 0, kTxCount = 8, kKeyName = 114;
 
@@ -20,7 +24,7 @@ void PutKey(Bytes& file, int slot, std::uint8_t inUse, const std::string& name,
 CliResult InfoOf(const Bytes& file) {
   TempDir dir;
   const std::string path = dir.file("p.qfe");
-  WriteBytes(path, file);
+  WriteFileBytes(path, file);
   return RunCli({"info", path});
 }
 
@@ -71,7 +75,7 @@ TEST_P(InfoLayout, NamesTheRecognisedLayout) {
   const LayoutCase& c = GetParam();
   Bytes file = NewProjectFile(c.templateLayout);
   if (c.modelByte >= 0) file[kHeaderOffset + 19] = static_cast<std::uint8_t>(c.modelByte);
-  const int keys = ExpectedLayout(c.templateLayout).keys;
+  const int keys = LayoutRowOf(c.templateLayout).keyCount;
   for (int g = keys - c.clearedGroups; g < keys; ++g) {
     for (int b = 0; b < 4; ++b) file[kHeaderOffset + 24 + 4 * g + b] = 0xFF;
   }
@@ -81,7 +85,7 @@ TEST_P(InfoLayout, NamesTheRecognisedLayout) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Headers, InfoLayout, ::testing::ValuesIn(kLayoutCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         test_support::CaseName{});
 
 TEST(Info, AGroupWithOneNonFFByteCounts) {
   Bytes file = NewProjectFile(7);           // two groups, M705

@@ -5,28 +5,13 @@
 #include <filesystem>
 
 #include "cli/cli_runner.h"
-#include "cli/project_oracle.h"
+#include "support/panel_oracle.h"
+#include "support/temp_dir.h"
 
 namespace qf40::cli_test {
 namespace {
 
-// The first differing offset, for a readable failure instead of a 13732-byte dump.
-std::string FirstDifference(const Bytes& actual, const Bytes& expected) {
-  if (actual.size() != expected.size()) {
-    return "size " + std::to_string(actual.size()) + " instead of " +
-           std::to_string(expected.size());
-  }
-  for (std::size_t i = 0; i < actual.size(); ++i) {
-    if (actual[i] != expected[i]) {
-      const std::string where = i < kTable ? " (slot " + std::to_string(i / kRecord) + " offset " +
-                                                 std::to_string(i % kRecord) + ")"
-                                           : " (after the key table)";
-      return "byte " + std::to_string(i) + where + " is " + std::to_string(actual[i]) +
-             ", expected " + std::to_string(expected[i]);
-    }
-  }
-  return "";
-}
+using namespace test_support;
 
 class NewEveryLayout : public ::testing::TestWithParam<int> {};
 
@@ -37,13 +22,13 @@ TEST_P(NewEveryLayout, WritesTheEditorsNewProjectAndInfoRecognisesIt) {
 
   const CliResult made = RunCli({"new", "--layout", std::to_string(layout), path});
   ASSERT_EQ(made.exitCode, 0) << made.err;
-  EXPECT_EQ(FirstDifference(ReadBytes(path), NewProjectFile(layout)), "");
+  EXPECT_TRUE(SameProjectFile(ReadFileBytes(path), NewProjectFile(layout)));
   EXPECT_EQ(dir.entries(), std::vector<std::string>{"new.qfe"}) << "no temporary file is left";
 
-  const LayoutName& name = ExpectedLayout(layout);
+  const LayoutRow& row = LayoutRowOf(layout);
   const CliResult info = RunCli({"info", path});
   EXPECT_EQ(info.exitCode, 0) << info.err;
-  const std::string layoutLine = std::string("Layout: ") + name.model + " " + name.caption +
+  const std::string layoutLine = std::string("Layout: ") + row.Model() + " " + row.grid +
                                  " 按鍵 (layout " + std::to_string(layout) + ")\n";
   EXPECT_NE(info.out.find(layoutLine), std::string::npos) << info.out;
   EXPECT_NE(info.out.find("Keys in use: none\n"), std::string::npos) << info.out;
@@ -54,10 +39,10 @@ INSTANTIATE_TEST_SUITE_P(Layouts, NewEveryLayout, ::testing::Range(0, 14));
 TEST(New, ReplacesAnExistingFileAndTakesTheLayoutInEitherForm) {
   TempDir dir;
   const std::string path = dir.file("old.qfe");
-  WriteBytes(path, Bytes(20000, 0x5A));
+  WriteFileBytes(path, Bytes(20000, 0x5A));
   const CliResult r = RunCli({"new", "--layout=12", path});
   ASSERT_EQ(r.exitCode, 0) << r.err;
-  EXPECT_EQ(FirstDifference(ReadBytes(path), NewProjectFile(12)), "");
+  EXPECT_TRUE(SameProjectFile(ReadFileBytes(path), NewProjectFile(12)));
 }
 
 TEST(New, NameThatIsNotUtf8WritesThatVeryFile) {
@@ -66,7 +51,7 @@ TEST(New, NameThatIsNotUtf8WritesThatVeryFile) {
   const CliResult r = RunCli({"new", "--layout", "6", path});
   ASSERT_EQ(r.exitCode, 0) << r.err;
   EXPECT_EQ(dir.entries(), std::vector<std::string>{"\xFF\xFEkeys.qfe"});
-  EXPECT_EQ(FirstDifference(ReadBytes(path), NewProjectFile(6)), "");
+  EXPECT_TRUE(SameProjectFile(ReadFileBytes(path), NewProjectFile(6)));
 }
 
 TEST(New, MissingFolderIsReportedAndNothingIsCreated) {
@@ -83,13 +68,13 @@ TEST(New, FolderInThePlaceOfTheFileStaysAsItWas) {
   TempDir dir;
   const std::string path = dir.file("taken.qfe");
   std::filesystem::create_directory(path);
-  WriteBytes(path + "/inside", {1, 2, 3});
+  WriteFileBytes(path + "/inside", Bytes{1, 2, 3});
 
   const CliResult r = RunCli({"new", "--layout", "3", path});
   EXPECT_EQ(r.exitCode, 1);
   EXPECT_NE(r.err.find(path), std::string::npos) << r.err;
   EXPECT_TRUE(std::filesystem::is_directory(path));
-  EXPECT_EQ(ReadBytes(path + "/inside"), (Bytes{1, 2, 3}));
+  EXPECT_EQ(ReadFileBytes(path + "/inside"), (Bytes{1, 2, 3}));
   EXPECT_EQ(dir.entries(), std::vector<std::string>{"taken.qfe"}) << "no temporary file is left";
 }
 
@@ -100,14 +85,14 @@ TEST(New, FailedWriteLeavesTheOldFileUntouched) {
   std::filesystem::create_directory(folder);
   const std::string path = folder + "/kept.qfe";
   const Bytes old = NewProjectFile(4);
-  WriteBytes(path, old);
+  WriteFileBytes(path, old);
   chmod(folder.c_str(), 0555);
 
   const CliResult r = RunCli({"new", "--layout", "9", path});
   EXPECT_EQ(r.exitCode, 1);
   EXPECT_NE(r.err.find(path), std::string::npos) << r.err;
   EXPECT_NE(r.err.find("Permission denied"), std::string::npos) << r.err;
-  EXPECT_EQ(ReadBytes(path), old);
+  EXPECT_EQ(ReadFileBytes(path), old);
 }
 
 }  // namespace

@@ -5,10 +5,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <stdexcept>
+
+#include "support/temp_dir.h"
 
 extern char** environ;
 
@@ -26,7 +28,7 @@ std::string ReadText(const fs::path& path) {
 
 CliResult RunCli(const std::vector<std::string>& args, const std::string& stdoutTo) {
   // Output goes to files rather than pipes, so a large dump can never block the tool.
-  TempDir capture;
+  const test_support::TempDir capture;
   const std::string outPath = stdoutTo.empty() ? capture.file("stdout") : stdoutTo;
   const std::string errPath = capture.file("stderr");
 
@@ -58,44 +60,6 @@ CliResult RunCli(const std::vector<std::string>& args, const std::string& stdout
   if (stdoutTo.empty()) result.out = ReadText(outPath);
   result.err = ReadText(errPath);
   return result;
-}
-
-TempDir::TempDir() {
-  std::string pattern = (fs::temp_directory_path() / "qf40-cli-test-XXXXXX").string();
-  if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-  path_ = pattern;
-}
-
-TempDir::~TempDir() {
-  // Tests take rights away to make writes and reads fail; give them back so all can go.
-  std::error_code ignored;
-  fs::permissions(path_, fs::perms::owner_all, fs::perm_options::add, ignored);
-  fs::recursive_directory_iterator it(path_, ignored);
-  for (; !ignored && it != fs::recursive_directory_iterator(); it.increment(ignored)) {
-    fs::permissions(it->path(), fs::perms::owner_all, fs::perm_options::add, ignored);
-  }
-  fs::remove_all(path_, ignored);
-}
-
-std::vector<std::string> TempDir::entries() const {
-  std::vector<std::string> names;
-  for (const auto& entry : fs::directory_iterator(path_)) {
-    names.push_back(entry.path().filename().string());
-  }
-  std::sort(names.begin(), names.end());
-  return names;
-}
-
-void WriteBytes(const std::string& path, const Bytes& bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(bytes.data()),
-            static_cast<std::streamsize>(bytes.size()));
-  if (!out) throw std::runtime_error("cannot write fixture " + path);
-}
-
-Bytes ReadBytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
 bool RunningAsRoot() {

@@ -50,7 +50,9 @@ TEST(SendMode, ItemsAndCodesMapBothWays) {
   for (int item = 0; item < kSendModeItemCount; ++item) {
     EXPECT_EQ(SendModeItem(SendModeCode(item)), item);
   }
-  for (int code : {22, 23, 24, 25, 27, 202, 206, 255}) EXPECT_EQ(SendModeItem(code), -1) << code;
+  for (int code : {22, 23, 24, 25, 27, 202, 206, 255}) {
+    EXPECT_EQ(SendModeItem(static_cast<std::uint8_t>(code)), -1) << code;
+  }
 }
 
 TEST(SendMode, CaptionsFollowThePeriods) {
@@ -102,7 +104,9 @@ TEST(KeyCodeNames, NamesAndCodesMapBothWays) {
     EXPECT_EQ(KeyCodeFromName(name), code);
   }
   EXPECT_EQ(KeyCodeName(255), U"");
-  for (int code : {0, 65, 47, 124, 146}) EXPECT_FALSE(KeyCodeName(code)) << code;
+  for (int code : {0, 65, 47, 124, 146}) {
+    EXPECT_FALSE(KeyCodeName(static_cast<std::uint8_t>(code))) << code;
+  }
   for (auto text : {U"Space", U"enter", U"FF", U"Ctrl", U""}) {
     EXPECT_FALSE(KeyCodeFromName(text));
   }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 
 #include "model/key_fields.h"
 #include "model/record_lifecycle.h"
@@ -161,7 +162,7 @@ TEST(ShowKeyFields, NoCurrentKeyReadsNothing) {
 
 // A store of what a show put into the fields changes no byte the fields carry.
 TEST(ShowThenStore, KeepsEveryFieldTheWindowShows) {
-  for (std::uint8_t option : {0, 1, 2, 3, 4, 5}) {
+  for (const std::uint8_t option : std::array<std::uint8_t, 6>{0, 1, 2, 3, 4, 5}) {
     KeyTable t = StartupTable();
     auto r = t.record(7);
     r[field::kInUse] = 1;

@@ -5,6 +5,7 @@
 
 #include "model/header_templates.h"
 #include "model/layouts.h"
+#include "support/byte_expectations.h"
 
 namespace qf40 {
 namespace {
@@ -32,7 +33,7 @@ const char* const kTemplate2 =
     "00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00";
 
 TEST(HeaderTemplate, Layout2ByteForByte) {
-  EXPECT_EQ(HeaderTemplate(2), FromHex(kTemplate2));
+  EXPECT_TRUE(test_support::SameBytes(HeaderTemplate(2), FromHex(kTemplate2)));
 }
 
 TEST(HeaderTemplate, TemplatesDifferOnlyInModelByteAndKeyMap) {

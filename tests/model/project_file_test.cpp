@@ -8,37 +8,33 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <span>
 
 #include "model/header_templates.h"
 #include "model/project_document.h"
 #include "model/project_file.h"
+#include "support/byte_expectations.h"
+#include "support/bytes.h"
+#include "support/temp_dir.h"
 
 namespace qf40 {
 namespace {
 
 namespace fs = std::filesystem;
-using Bytes = std::vector<std::uint8_t>;
+using test_support::Bytes;
+using test_support::GetUint32;
+using test_support::ReadFileBytes;
+using test_support::SameBytes;
+using test_support::TempDir;
+using test_support::WriteFileBytes;
 
 class ProjectFileTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir_ = fs::temp_directory_path() / ("qf40-model-" + std::to_string(::getpid()));
-    fs::create_directories(dir_);
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-
-  std::string Path(const std::string& name) const { return (dir_ / name).string(); }
+  std::string Path(const std::string& name) const { return dir_.file(name); }
 
   std::string Write(const std::string& name, const Bytes& bytes) const {
-    std::ofstream out(Path(name), std::ios::binary);
-    out.write(reinterpret_cast<const char*>(bytes.data()),
-              static_cast<std::streamsize>(bytes.size()));
+    WriteFileBytes(Path(name), bytes);
     return Path(name);
-  }
-
-  static Bytes Read(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return Bytes(std::istreambuf_iterator<char>(in), {});
   }
 
   static Bytes ValidImage(std::uint32_t fileMode = 0) {
@@ -48,24 +44,22 @@ class ProjectFileTest : public ::testing::Test {
     return Bytes(image.begin(), image.end());
   }
 
-  fs::path dir_;
+  TempDir dir_;
 };
-
-std::uint32_t Le32(const Bytes& b, std::size_t at) {
-  return b[at] | (b[at + 1] << 8) | (b[at + 2] << 16) | (std::uint32_t{b[at + 3]} << 24);
-}
 
 TEST_F(ProjectFileTest, NewProjectFileLayout) {
   const Bytes image = ValidImage();
   ASSERT_EQ(image.size(), 13732u);
   const std::int32_t expectedSettings[] = {5, 0, -1, 1, 0, 0, 0};
   for (int i = 0; i < 7; ++i) {
-    EXPECT_EQ(static_cast<std::int32_t>(Le32(image, 13696 + 4 * i)), expectedSettings[i]) << i;
+    EXPECT_EQ(static_cast<std::int32_t>(GetUint32(image, 13696 + 4 * static_cast<std::size_t>(i))),
+              expectedSettings[i])
+        << i;
   }
-  EXPECT_EQ(Le32(image, 13724), 0u);
+  EXPECT_EQ(GetUint32(image, 13724), 0u);
   EXPECT_EQ(std::string(image.end() - 4, image.end()), "M305");
-  const KeyRecord header = HeaderTemplate(2);
-  EXPECT_TRUE(std::equal(header.begin(), header.end(), image.begin() + 13482));
+  const std::span<const std::uint8_t> file(image);
+  EXPECT_TRUE(SameBytes(file.subspan(13482, kRecordSize), HeaderTemplate(2)));
 
   // Key 1 prepared, every other key cleared with SendMode 1.
   EXPECT_EQ(image[0], 0);
@@ -74,10 +68,11 @@ TEST_F(ProjectFileTest, NewProjectFileLayout) {
   EXPECT_EQ(image[5], 1);
   EXPECT_EQ(image[111], 0xFF);
   EXPECT_EQ(image[112], 0);
-  for (int slot = 1; slot < 63; ++slot) {
-    for (int b = 0; b < 214; ++b) {
-      ASSERT_EQ(image[214 * slot + b], b == 5 ? 1 : 0) << "slot " << slot << " byte " << b;
-    }
+  KeyRecord cleared{};
+  cleared[5] = 1;
+  for (std::size_t slot = 1; slot < 63; ++slot) {
+    ASSERT_TRUE(SameBytes(file.subspan(kRecordSize * slot, kRecordSize), cleared))
+        << "slot " << slot;
   }
 }
 
@@ -94,7 +89,7 @@ TEST_F(ProjectFileTest, SaveThenLoadGivesTheSameProject) {
   EXPECT_EQ(loaded.settings, p.settings);
   EXPECT_EQ(loaded.fileMode, 2u);
   EXPECT_EQ(fs::file_size(path), 13732u);
-  for (const auto& entry : fs::directory_iterator(dir_)) {
+  for (const auto& entry : fs::directory_iterator(dir_.path())) {
     EXPECT_EQ(entry.path().filename(), "a.qfe") << "no temporary file left behind";
   }
 }
@@ -145,7 +140,7 @@ TEST_F(ProjectFileTest, UnopenableFilesSayWhy) {
   const LoadedProject missing = LoadProjectFile(Path("missing.qfe"));
   EXPECT_EQ(missing.verdict, LoadVerdict::CannotOpen);
   EXPECT_NE(DescribeVerdict(missing).find("No such file"), std::string::npos);
-  const LoadedProject folder = LoadProjectFile(dir_.string());
+  const LoadedProject folder = LoadProjectFile(dir_.path().string());
   EXPECT_EQ(folder.verdict, LoadVerdict::CannotOpen);
   EXPECT_EQ(folder.reason, "is a directory");
   ASSERT_EQ(::mkfifo(Path("pipe").c_str(), 0600), 0);
@@ -175,8 +170,8 @@ TEST_F(ProjectFileTest, FailedSaveLeavesTheOldFileUntouched) {
 
   ASSERT_TRUE(failure.has_value());
   EXPECT_NE(failure->find("File too large"), std::string::npos) << *failure;
-  EXPECT_EQ(Read(path), old);
-  EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator{}), 1);
+  EXPECT_EQ(ReadFileBytes(path), old);
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir_.path()), fs::directory_iterator{}), 1);
 
   const auto noFolder = SaveProjectFile(Path("nope/x.qfe"), NewProjectFile(0));
   ASSERT_TRUE(noFolder.has_value());

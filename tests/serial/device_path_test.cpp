@@ -2,11 +2,13 @@
 
 #include <optional>
 
-#include "serial/pseudo_terminal.h"
 #include "serial/serial_port.h"
+#include "support/com_port_variable.h"
 
 namespace qf40::serial::testing {
 namespace {
+
+using test_support::ComPortVariable;
 
 struct PathCase {
   int port;

@@ -3,10 +3,23 @@
 
 #include <gtest/gtest.h>
 
-#include "serial/pseudo_terminal.h"
+#include "serial/message_log.h"
 #include "serial/serial_port.h"
+#include "support/bytes.h"
+#include "support/com_port_variable.h"
+#include "support/pseudo_terminal.h"
+#include "support/waiting.h"
 
 namespace qf40::serial::testing {
+
+using test_support::Bytes;
+using test_support::ComPortVariable;
+using test_support::Eventually;
+using test_support::kGenerousWait;
+using test_support::PseudoTerminal;
+using test_support::Sequence;
+using test_support::SlaveSide;
+using test_support::ToBytes;
 
 class PortOnPty : public ::testing::Test {
  protected:

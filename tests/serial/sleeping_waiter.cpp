@@ -7,7 +7,7 @@
 #include <string>
 #include <utility>
 
-#include "serial/pseudo_terminal.h"
+#include "support/waiting.h"
 
 namespace qf40::serial::testing {
 namespace {
@@ -41,7 +41,7 @@ bool SleepingWaiter::Asleep() const {
     const pid_t id = threadId_.load();
     return id != 0 && ThreadState(id) == 'S';
   };
-  if (!Eventually(sleeping)) return false;
+  if (!test_support::Eventually(sleeping)) return false;
   // A moment's sleep on the way (a lock, the allocator) would end again at once.
   std::this_thread::sleep_for(std::chrono::milliseconds(50));
   return sleeping();

@@ -5,6 +5,7 @@
 
 #include "frame_recogniser.h"
 #include "sim/upload_frames.h"
+#include "support/case_name.h"
 
 namespace qf40::panelsim {
 namespace {
@@ -96,7 +97,7 @@ INSTANTIATE_TEST_SUITE_P(
                                 }
                                 return all;
                               }()}),
-    [](const testing::TestParamInfo<NoiseCase>& info) { return info.param.name; });
+    test_support::CaseName{});
 
 TEST(FrameRecogniser, DroppedPartialFrameCountsAsSkippedAndTheNextFrameIsClean) {
   const Bytes handshake = HandshakeFrame();

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "sim/upload_frames.h"
+#include "support/case_name.h"
 
 namespace qf40::panelsim {
 namespace {
@@ -13,16 +14,13 @@ namespace {
 using test::Bytes;
 using test::EmptySlotFrame;
 using test::HandshakeFrame;
-using test::Text;
+using test::Identity;
+using test::ToBytes;
 using test::UsedSlotFrame;
 
 Reaction React(PanelSession& session, const Bytes& frame) {
   const FrameKind kind = frame[5] == 0xFE ? FrameKind::Handshake : FrameKind::Slot;
   return session.OnFrame(Frame{kind, frame});
-}
-
-Bytes Identity(const Bytes& answer) {
-  return Bytes(answer.begin() + 7, answer.begin() + 17);
 }
 
 TEST(PanelSessionHandshake, AnswersAtOnceWithTheHeaderCarryingTheIdentity) {
@@ -31,14 +29,14 @@ TEST(PanelSessionHandshake, AnswersAtOnceWithTheHeaderCarryingTheIdentity) {
   ASSERT_EQ(reaction.kind, Reaction::Kind::Answer);
   EXPECT_EQ(reaction.delay.count(), 0);
   ASSERT_EQ(reaction.answer.size(), 116u);
-  EXPECT_EQ(Identity(reaction.answer), Text("KVX C-M305"));
+  EXPECT_EQ(Identity(reaction.answer), ToBytes("KVX C-M305"));
   // Answer byte j is header byte j + 2: slot index 63, line settings, identity length, and
   // after the identity the model byte and the maker prefix.
   EXPECT_EQ(reaction.answer[0], 0x3F);
   EXPECT_EQ(reaction.answer[1], 0x58);
   EXPECT_EQ(reaction.answer[6], 0x0A);
   EXPECT_EQ(reaction.answer[17], 0x00);
-  EXPECT_EQ(Bytes(reaction.answer.begin() + 18, reaction.answer.begin() + 22), Text("KVX-"));
+  EXPECT_EQ(Bytes(reaction.answer.begin() + 18, reaction.answer.begin() + 22), ToBytes("KVX-"));
 }
 
 TEST(PanelSessionHandshake, WrongIdentityChangesOnlyTheIdentity) {
@@ -158,7 +156,7 @@ INSTANTIATE_TEST_SUITE_P(
                {"H", "0", "1", "H", "0", "1", "1"},
                {"header", "OK", "NG", "header", "OK", "NG", "OK"}},
         Script{"HangUpAtK", HangUp(3), {"H", "0", "1", "2"}, {"header", "OK", "OK", "hangup"}}),
-    [](const testing::TestParamInfo<Script>& info) { return info.param.name; });
+    test_support::CaseName{});
 
 TEST(SlotFrameInUse, TellsEmptySlotsFromUsedOnes) {
   EXPECT_FALSE(SlotFrameInUse(EmptySlotFrame(5)));

@@ -9,9 +9,12 @@
 #include <memory>
 #include <thread>
 
-#include "sim/panel_client.h"
 #include "sim/sim_process.h"
 #include "sim/upload_frames.h"
+#include "support/byte_expectations.h"
+#include "support/case_name.h"
+#include "support/pseudo_terminal.h"
+#include "support/temp_dir.h"
 
 namespace qf40::panelsim::test {
 namespace {
@@ -19,28 +22,14 @@ namespace {
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
-Bytes ReadFile(const fs::path& path) {
-  std::ifstream file(path, std::ios::binary);
-  return Bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-}
-
-void WriteFile(const fs::path& path, const Bytes& bytes) {
-  std::ofstream file(path, std::ios::binary);
-  file.write(reinterpret_cast<const char*>(bytes.data()),
-             static_cast<std::streamsize>(bytes.size()));
-}
-
-Bytes Identity(const Bytes& answer) {
-  return Bytes(answer.begin() + 7, answer.begin() + 17);
-}
+using test_support::RawTerminal;
+using test_support::ReadFileBytes;
+using test_support::SameBytes;
+using test_support::TempDir;
+using test_support::WriteFileBytes;
 
 class PanelSimTest : public testing::Test {
  protected:
-  void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "qf40-panel-sim-test-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    scratch_ = pattern;
-  }
   // Every run must end in order; a sanitizer report in the simulator changes its exit status.
   void TearDown() override {
     if (sim_) {
@@ -48,18 +37,17 @@ class PanelSimTest : public testing::Test {
       EXPECT_EQ(sim_->WaitForExit(), 0) << sim_->ErrorOutput();
     }
     sim_.reset();
-    fs::remove_all(scratch_);
   }
 
   // Starts the simulator and waits for its device path.
   std::string Start(const std::vector<std::string>& args) {
-    sim_ = std::make_unique<SimProcess>(scratch_.string(), args);
+    sim_ = std::make_unique<SimProcess>(scratch_.path().string(), args);
     const std::string device = sim_->FirstLine();
     EXPECT_THAT(device, testing::StartsWith("/dev/")) << sim_->ErrorOutput();
     return device;
   }
 
-  fs::path scratch_;
+  TempDir scratch_;
   std::unique_ptr<SimProcess> sim_;
 };
 
@@ -78,15 +66,15 @@ class HandshakeAnswer : public PanelSimTest, public testing::WithParamInterface<
 
 TEST_P(HandshakeAnswer, HasTheAskedLengthAndIdentity) {
   const HandshakeCase& c = GetParam();
-  PanelClient client(Start(c.args));
+  RawTerminal client(Start(c.args));
   ASSERT_TRUE(client.IsOpen());
-  client.Send(HandshakeFrame());
+  client.Write(HandshakeFrame());
 
-  const Bytes answer = client.Receive(c.length);
+  const Bytes answer = client.Read(c.length);
   ASSERT_EQ(answer.size(), c.length);
-  EXPECT_TRUE(client.ReceiveFor(300ms).empty()) << "more than " << c.length << " bytes";
+  EXPECT_TRUE(client.ReadFor(300ms).empty()) << "more than " << c.length << " bytes";
   if (c.length >= 17) {
-    EXPECT_EQ(Identity(answer) == Text("KVX C-M305"), c.rightIdentity);
+    EXPECT_EQ(Identity(answer) == ToBytes("KVX C-M305"), c.rightIdentity);
   }
 }
 
@@ -97,7 +85,7 @@ INSTANTIATE_TEST_SUITE_P(
                     HandshakeCase{"CutTo20", {"--handshake-len", "20"}, 20, true},
                     HandshakeCase{"CutTo1", {"--handshake-len", "1"}, 1, false},
                     HandshakeCase{"None", {"--handshake-len", "0"}, 0, false}),
-    [](const testing::TestParamInfo<HandshakeCase>& info) { return info.param.name; });
+    test_support::CaseName{});
 
 struct DelayCase {
   const char* name;
@@ -113,20 +101,18 @@ class SlotAnswerDelay : public PanelSimTest, public testing::WithParamInterface<
 
 // The editor ignores what arrives within 30 ms of a slot frame; the answer must come later.
 TEST_P(SlotAnswerDelay, OkComesNoEarlierThanTheDelay) {
-  PanelClient client(Start(GetParam().args));
+  RawTerminal client(Start(GetParam().args));
   ASSERT_TRUE(client.IsOpen());
   const auto sent = Clock::now();
-  client.Send(EmptySlotFrame(0));
-  EXPECT_EQ(client.Receive(2), Text("OK"));
+  client.Write(EmptySlotFrame(0));
+  EXPECT_EQ(client.Read(2), ToBytes("OK"));
   EXPECT_GE(Clock::now() - sent, GetParam().noEarlierThan);
 }
 
 INSTANTIATE_TEST_SUITE_P(Options, SlotAnswerDelay,
                          testing::Values(DelayCase{"Default", {}, 30ms},
                                          DelayCase{"Longer", {"--answer-delay", "400"}, 400ms}),
-                         [](const testing::TestParamInfo<DelayCase>& info) {
-                           return info.param.name;
-                         });
+                         test_support::CaseName{});
 
 // Frames to send ('H' a handshake, a number that slot's empty frame) and the answer expected
 // to each: "OK", "NG", "header" (116 bytes) or "-" (nothing within a second).
@@ -156,23 +142,23 @@ class Upload : public PanelSimTest, public testing::WithParamInterface<UploadCas
 TEST_P(Upload, AnswersEachFrameAsAsked) {
   std::vector<std::string> args = {"--answer-delay", "20"};
   args.insert(args.end(), GetParam().args.begin(), GetParam().args.end());
-  PanelClient client(Start(args));
+  RawTerminal client(Start(args));
   ASSERT_TRUE(client.IsOpen());
   int number = 0;
   for (const Step& step : GetParam().steps) {
     SCOPED_TRACE("step " + std::to_string(++number) + ", frame " + step.frame);
-    client.Send(step.frame == "H"
-                    ? HandshakeFrame()
-                    : EmptySlotFrame(static_cast<std::uint8_t>(std::stoi(step.frame))));
+    client.Write(step.frame == "H"
+                     ? HandshakeFrame()
+                     : EmptySlotFrame(static_cast<std::uint8_t>(std::stoi(step.frame))));
     if (step.answer == "-") {
-      EXPECT_TRUE(client.ReceiveFor(1s).empty());
+      EXPECT_TRUE(client.ReadFor(1s).empty());
     } else if (step.answer == "header") {
-      EXPECT_EQ(client.Receive(116).size(), 116u);
+      EXPECT_EQ(client.Read(116).size(), 116u);
     } else {
-      EXPECT_EQ(client.Receive(2), Text(step.answer));
+      EXPECT_EQ(client.Read(2), ToBytes(step.answer));
     }
   }
-  EXPECT_TRUE(client.ReceiveFor(200ms).empty());
+  EXPECT_TRUE(client.ReadFor(200ms).empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -196,39 +182,40 @@ INSTANTIATE_TEST_SUITE_P(
                     {"H", "header"},
                     {"0", "NG"},
                     {"0", "OK"}}}),
-    [](const testing::TestParamInfo<UploadCase>& info) { return info.param.name; });
+    test_support::CaseName{});
 
 TEST_F(PanelSimTest, HangUpAtClosesTheLineAndEnds) {
-  const fs::path link = scratch_ / "panel";
-  PanelClient client(Start({"--hangup-at", "2", "--link", link.string()}));
+  const fs::path link = scratch_.path() / "panel";
+  RawTerminal client(Start({"--hangup-at", "2", "--link", link.string()}));
   ASSERT_TRUE(client.IsOpen());
-  client.Send(EmptySlotFrame(0));
-  EXPECT_EQ(client.Receive(2), Text("OK"));
-  client.Send(EmptySlotFrame(1));
+  client.Write(EmptySlotFrame(0));
+  EXPECT_EQ(client.Read(2), ToBytes("OK"));
+  client.Write(EmptySlotFrame(1));
   EXPECT_TRUE(client.WaitForHangUp());
   EXPECT_EQ(sim_->WaitForExit(), 0);
   EXPECT_FALSE(fs::exists(fs::symlink_status(link)));
 }
 
 TEST_F(PanelSimTest, RecordsEveryFrameRawWhateverTheNoiseAndPieces) {
-  const fs::path record = scratch_ / "frames.bin";
-  const Bytes earlier = Text("from an earlier run\n");
-  WriteFile(record, earlier);
-  PanelClient client(Start({"--record", record.string(), "--verbose", "--answer-delay", "10"}));
+  const fs::path record = scratch_.path() / "frames.bin";
+  const Bytes earlier = ToBytes("from an earlier run\n");
+  WriteFileBytes(record.string(), earlier);
+  RawTerminal client(Start({"--record", record.string(), "--verbose", "--answer-delay", "10"}));
   ASSERT_TRUE(client.IsOpen());
 
   const Bytes handshake = HandshakeFrame();
-  client.Send(Concat({Text("noise"), Bytes(handshake.begin(), handshake.begin() + 3)}));
-  client.Send(Bytes(handshake.begin() + 3, handshake.end()));
-  ASSERT_EQ(client.Receive(116).size(), 116u);
+  client.Write(Concat({ToBytes("noise"), Bytes(handshake.begin(), handshake.begin() + 3)}));
+  client.Write(Bytes(handshake.begin() + 3, handshake.end()));
+  ASSERT_EQ(client.Read(116).size(), 116u);
 
   const Bytes used = UsedSlotFrame(1);
-  client.Send(Concat({EmptySlotFrame(0), {0x0A, 0xAA}, Bytes(used.begin(), used.begin() + 50)}));
+  client.Write(Concat({EmptySlotFrame(0), {0x0A, 0xAA}, Bytes(used.begin(), used.begin() + 50)}));
   std::this_thread::sleep_for(20ms);
-  client.Send(Bytes(used.begin() + 50, used.end()));
-  EXPECT_EQ(client.Receive(4), Text("OKOK"));
+  client.Write(Bytes(used.begin() + 50, used.end()));
+  EXPECT_EQ(client.Read(4), ToBytes("OKOK"));
 
-  EXPECT_EQ(ReadFile(record), Concat({earlier, handshake, EmptySlotFrame(0), used}));
+  EXPECT_TRUE(SameBytes(ReadFileBytes(record.string()),
+                        Concat({earlier, handshake, EmptySlotFrame(0), used})));
   const std::string log = sim_->ErrorOutput();
   EXPECT_THAT(log, testing::HasSubstr("slot frame 1: slot 0 in-use=0, answered OK"));
   EXPECT_THAT(log, testing::HasSubstr("slot frame 2: slot 1 in-use=1, answered OK"));
@@ -239,24 +226,24 @@ TEST_F(PanelSimTest, RecordsEveryFrameRawWhateverTheNoiseAndPieces) {
 // A sender that stops in the middle of a frame must not make the panel swallow the start of
 // its next frame.
 TEST_F(PanelSimTest, IncompleteFrameIsDroppedAfterAPause) {
-  PanelClient client(Start({}));
+  RawTerminal client(Start({}));
   ASSERT_TRUE(client.IsOpen());
   const Bytes slot = EmptySlotFrame(4);
-  client.Send(Bytes(slot.begin(), slot.begin() + 40));
+  client.Write(Bytes(slot.begin(), slot.begin() + 40));
   std::this_thread::sleep_for(1500ms);
-  client.Send(HandshakeFrame());
-  const Bytes answer = client.Receive(116);
+  client.Write(HandshakeFrame());
+  const Bytes answer = client.Read(116);
   ASSERT_EQ(answer.size(), 116u);
-  EXPECT_EQ(Identity(answer), Text("KVX C-M305"));
+  EXPECT_EQ(Identity(answer), ToBytes("KVX C-M305"));
 }
 
 TEST_F(PanelSimTest, ServesOneClientAfterAnotherAndIdlesWithoutSpinning) {
   const std::string device = Start({});
   {
-    PanelClient first(device);
+    RawTerminal first(device);
     ASSERT_TRUE(first.IsOpen());
-    first.Send(HandshakeFrame());
-    EXPECT_EQ(first.Receive(116).size(), 116u);
+    first.Write(HandshakeFrame());
+    EXPECT_EQ(first.Read(116).size(), 116u);
   }
   // No client holds the device now; a pseudo-terminal master then reports a hang-up on every
   // poll unless the simulator deals with it.
@@ -264,10 +251,10 @@ TEST_F(PanelSimTest, ServesOneClientAfterAnotherAndIdlesWithoutSpinning) {
   std::this_thread::sleep_for(1500ms);
   EXPECT_LT(sim_->CpuTime() - cpuBefore, 500ms) << "the simulator is busy while idle";
 
-  PanelClient second(device);
+  RawTerminal second(device);
   ASSERT_TRUE(second.IsOpen());
-  second.Send(EmptySlotFrame(0));
-  EXPECT_EQ(second.Receive(2), Text("OK"));
+  second.Write(EmptySlotFrame(0));
+  EXPECT_EQ(second.Read(2), ToBytes("OK"));
 }
 
 struct StopCase {
@@ -282,14 +269,14 @@ void PrintTo(const StopCase& c, std::ostream* os) {
 class Stop : public PanelSimTest, public testing::WithParamInterface<StopCase> {};
 
 TEST_P(Stop, EndsCleanlyAndRemovesTheLink) {
-  const fs::path link = scratch_ / "panel";
+  const fs::path link = scratch_.path() / "panel";
   const std::string device = Start({"--link", link.string()});
   EXPECT_EQ(fs::read_symlink(link), fs::path(device));
   {
-    PanelClient client(link.string());
+    RawTerminal client(link.string());
     ASSERT_TRUE(client.IsOpen());
-    client.Send(HandshakeFrame());
-    EXPECT_EQ(Identity(client.Receive(116)), Text("KVX C-M305"));
+    client.Write(HandshakeFrame());
+    EXPECT_EQ(Identity(client.Read(116)), ToBytes("KVX C-M305"));
   }
   if (GetParam().signal != 0) {
     sim_->Signal(GetParam().signal);
@@ -303,48 +290,46 @@ TEST_P(Stop, EndsCleanlyAndRemovesTheLink) {
 INSTANTIATE_TEST_SUITE_P(Ways, Stop,
                          testing::Values(StopCase{"Sigterm", SIGTERM}, StopCase{"Sigint", SIGINT},
                                          StopCase{"InputEnds", 0}),
-                         [](const testing::TestParamInfo<StopCase>& info) {
-                           return info.param.name;
-                         });
+                         test_support::CaseName{});
 
 // Only the end of the input stops the simulator; what is written to it is left unread.
 TEST_F(PanelSimTest, BytesOnTheInputNeitherStopNorDisturbIt) {
-  PanelClient client(Start({}));
+  RawTerminal client(Start({}));
   ASSERT_TRUE(client.IsOpen());
   sim_->WriteInput("quit\n");
-  client.Send(EmptySlotFrame(0));
-  EXPECT_EQ(client.Receive(2), Text("OK"));
+  client.Write(EmptySlotFrame(0));
+  EXPECT_EQ(client.Read(2), ToBytes("OK"));
   EXPECT_FALSE(sim_->WaitForExit(200ms).has_value());
 }
 
 TEST_F(PanelSimTest, LinkReplacesAStaleSymbolicLink) {
-  const fs::path link = scratch_ / "panel";
+  const fs::path link = scratch_.path() / "panel";
   fs::create_symlink("/dev/pts/does-not-exist", link);
   const std::string device = Start({"--link", link.string()});
   EXPECT_EQ(fs::read_symlink(link), fs::path(device));
 }
 
 TEST_F(PanelSimTest, LinkRefusesToReplaceAnythingButASymbolicLink) {
-  const fs::path file = scratch_ / "notes.txt";
-  WriteFile(file, Text("keep me"));
-  SimProcess sim(scratch_.string(), {"--link", file.string()});
+  const fs::path file = scratch_.path() / "notes.txt";
+  WriteFileBytes(file.string(), ToBytes("keep me"));
+  SimProcess sim(scratch_.path().string(), {"--link", file.string()});
   EXPECT_EQ(sim.WaitForExit(), 1);
   EXPECT_EQ(sim.FirstLine(1s), "");
   EXPECT_THAT(sim.ErrorOutput(), testing::HasSubstr(file.string()));
   EXPECT_THAT(sim.ErrorOutput(), testing::HasSubstr("not a symbolic link"));
-  EXPECT_EQ(ReadFile(file), Text("keep me"));
+  EXPECT_EQ(ReadFileBytes(file.string()), ToBytes("keep me"));
 }
 
 TEST_F(PanelSimTest, WrongCommandLineExitsWithUsageError) {
-  SimProcess sim(scratch_.string(), {"--nak-at", "0"});
+  SimProcess sim(scratch_.path().string(), {"--nak-at", "0"});
   EXPECT_EQ(sim.WaitForExit(), 2);
   EXPECT_THAT(sim.ErrorOutput(), testing::HasSubstr("--nak-at"));
   EXPECT_THAT(sim.ErrorOutput(), testing::HasSubstr("--help"));
 }
 
 TEST_F(PanelSimTest, RecordFileThatCannotBeOpenedIsRefusedAtStart) {
-  const fs::path record = scratch_ / "no-such-folder" / "frames.bin";
-  SimProcess sim(scratch_.string(), {"--record", record.string()});
+  const fs::path record = scratch_.path() / "no-such-folder" / "frames.bin";
+  SimProcess sim(scratch_.path().string(), {"--record", record.string()});
   EXPECT_EQ(sim.WaitForExit(), 1);
   EXPECT_THAT(sim.ErrorOutput(), testing::HasSubstr(record.string()));
 }

@@ -14,6 +14,8 @@
 #include <stdexcept>
 #include <thread>
 
+#include "support/waiting.h"
+
 extern char** environ;
 
 namespace qf40::panelsim::test {
@@ -27,11 +29,6 @@ std::array<int, 2> Pipe() {
   // Close-on-exec, so a later child never holds another child's input open.
   if (::pipe2(ends.data(), O_CLOEXEC) != 0) throw std::runtime_error("pipe2 failed");
   return ends;
-}
-
-int RemainingMs(Clock::time_point deadline) {
-  const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
-  return static_cast<int>(std::max<std::chrono::milliseconds::rep>(left.count(), 0));
 }
 
 }  // namespace
@@ -81,10 +78,10 @@ SimProcess::~SimProcess() {
 }
 
 std::string SimProcess::FirstLine(std::chrono::milliseconds timeout) {
-  const auto deadline = Clock::now() + timeout;
+  const test_support::Deadline deadline(timeout);
   while (outputSoFar_.find('\n') == std::string::npos) {
     pollfd fd{outputFd_, POLLIN, 0};
-    const int ready = ::poll(&fd, 1, RemainingMs(deadline));
+    const int ready = ::poll(&fd, 1, deadline.PollMs());
     if (ready < 0 && errno == EINTR) continue;
     if (ready <= 0) return {};
     std::array<char, 256> chunk{};
@@ -111,7 +108,7 @@ void SimProcess::CloseInput() {
 }
 
 std::optional<int> SimProcess::WaitForExit(std::chrono::milliseconds timeout) {
-  const auto deadline = Clock::now() + timeout;
+  const test_support::Deadline deadline(timeout);
   while (!exitStatus_) {
     int status = 0;
     const pid_t done = ::waitpid(pid_, &status, WNOHANG);
@@ -119,7 +116,7 @@ std::optional<int> SimProcess::WaitForExit(std::chrono::milliseconds timeout) {
       exitStatus_ = WIFEXITED(status) ? WEXITSTATUS(status) : -WTERMSIG(status);
       break;
     }
-    if (Clock::now() >= deadline) return std::nullopt;
+    if (deadline.Passed()) return std::nullopt;
     std::this_thread::sleep_for(10ms);
   }
   return exitStatus_;

@@ -3,12 +3,14 @@
 #pragma once
 
 #include <cstdint>
-#include <string>
-#include <vector>
+
+#include "support/bytes.h"
 
 namespace qf40::panelsim::test {
 
-using Bytes = std::vector<std::uint8_t>;
+using test_support::Bytes;
+using test_support::Concat;
+using test_support::ToBytes;
 
 inline Bytes HandshakeFrame() {
   Bytes frame = {0x0A, 0xAA, 0xA0, 0x17, 0x0D, 0xFE, 0x00, 'R', 'E', 'A', 'D', '-', 'E', '@'};
@@ -33,14 +35,9 @@ inline Bytes UsedSlotFrame(std::uint8_t slot) {
   return frame;
 }
 
-inline Bytes Concat(std::initializer_list<Bytes> parts) {
-  Bytes all;
-  for (const Bytes& part : parts) all.insert(all.end(), part.begin(), part.end());
-  return all;
-}
-
-inline Bytes Text(const std::string& text) {
-  return Bytes(text.begin(), text.end());
+// The identity a handshake answer carries (header bytes 9..18).
+inline Bytes Identity(const Bytes& answer) {
+  return Bytes(answer.begin() + 7, answer.begin() + 17);
 }
 
 }  // namespace qf40::panelsim::test

@@ -1,22 +1,18 @@
-#include "project_oracle.h"
+#include "support/panel_oracle.h"
 
-#include <array>
+#include <algorithm>
+#include <string_view>
 #include <vector>
 
-namespace qf40::cli_test {
-namespace {
+#include "support/byte_expectations.h"
 
-constexpr LayoutName kLayouts[14] = {
-    {"M305", "1 x 2", 2}, {"M305", "1 x 3", 3},  {"M305", "2 x 3", 6}, {"M305", "2 x 4", 8},
-    {"M305", "3 x 3", 9}, {"M305", "3 x 4", 12}, {"M705", "1 x 1", 1}, {"M705", "1 x 2", 2},
-    {"M705", "1 x 3", 3}, {"M705", "2 x 2", 4},  {"M705", "2 x 3", 6}, {"M705", "2 x 4", 8},
-    {"M705", "3 x 3", 9}, {"M705", "3 x 4", 12},
-};
+namespace qf40::test_support {
+namespace {
 
 using Group = std::array<std::uint8_t, 4>;
 
 // Key map groups by grid shape; both model families share a shape's map.
-std::vector<Group> KeyMapOf(const std::string& grid) {
+std::vector<Group> KeyMapOf(std::string_view grid) {
   if (grid == "1 x 1") return {{0x3C, 0x3C, 0xC4, 0xC4}};
   if (grid == "1 x 2") return {{0x2C, 0x8C, 0xD4, 0xD4}, {0x2C, 0x2C, 0xD4, 0x74}};
   if (grid == "1 x 3") {
@@ -49,41 +45,35 @@ std::vector<Group> KeyMapOf(const std::string& grid) {
           {0xAC, 0x8C, 0xD4, 0xA4}, {0xAC, 0x5C, 0xD4, 0x74}, {0xAC, 0x2C, 0xD4, 0x44}};
 }
 
-void PutBytes(Bytes& bytes, std::size_t offset, std::initializer_list<std::uint8_t> values) {
-  for (std::uint8_t v : values) bytes.at(offset++) = v;
-}
-
-void PutInt32(Bytes& file, std::size_t offset, std::int32_t value) {
-  PutUint32(file, offset, static_cast<std::uint32_t>(value));
+void PutBytes(Record& record, std::size_t offset, std::initializer_list<std::uint8_t> values) {
+  for (std::uint8_t v : values) record.at(offset++) = v;
 }
 
 }  // namespace
 
-const LayoutName& ExpectedLayout(int layout) {
-  return kLayouts[layout];
+const LayoutRow& LayoutRowOf(int layout) {
+  return kLayoutRows.at(static_cast<std::size_t>(layout));
 }
 
-std::size_t RecordOffset(int slot) {
-  return kRecord * static_cast<std::size_t>(slot);
+int KeyX(int layout, int key) {
+  const LayoutRow& row = LayoutRowOf(layout);
+  return row.x0 + row.dx * (key / row.r);
 }
 
-void PutText(Bytes& file, std::size_t offset, const std::string& text) {
-  for (char c : text) file.at(offset++) = static_cast<std::uint8_t>(c);
+int KeyY(int layout, int key) {
+  const LayoutRow& row = LayoutRowOf(layout);
+  return row.y0 + row.dy * (key % row.r);
 }
 
-void PutUint32(Bytes& file, std::size_t offset, std::uint32_t value) {
-  for (int i = 0; i < 4; ++i) file.at(offset + i) = static_cast<std::uint8_t>(value >> (8 * i));
-}
-
-Bytes HeaderTemplate(int layout) {
-  Bytes h(kRecord, 0x00);
+Record HeaderOf(int layout) {
+  Record h{};
   PutBytes(h, 0, {0x01, 0x00, 0x3F, 0x58, 0x00, 0x01, 0x00, 0xFF, 0x0A});
   PutText(h, 9, "KVX C-M305");
-  h[19] = layout <= 5 ? 0x00 : 0x01;
+  h[19] = LayoutRowOf(layout).m705 ? 0x01 : 0x00;
   PutText(h, 20, "KVX-");
-  for (std::size_t i = 24; i < 108; ++i) h[i] = 0xFF;
+  std::fill(h.begin() + 24, h.begin() + 108, 0xFF);
   std::size_t at = 24;
-  for (const Group& g : KeyMapOf(kLayouts[layout].caption)) {
+  for (const Group& g : KeyMapOf(LayoutRowOf(layout).grid)) {
     for (std::uint8_t b : g) h[at++] = b;
   }
   PutBytes(h, 96, {0x14, 0x0A, 0x04, 0x0A, 0x2C, 0x00, 0x00, 0x00, 0x00, 0x00, 0xFF, 0xFF});
@@ -92,24 +82,53 @@ Bytes HeaderTemplate(int layout) {
   return h;
 }
 
+Record PreparedRecord() {
+  Record r{};
+  std::fill(r.begin() + 2, r.begin() + 112, 0xFF);
+  r[3] = 5;
+  r[5] = 1;
+  return r;
+}
+
+std::size_t RecordOffset(int slot) {
+  return kRecordBytes * static_cast<std::size_t>(slot);
+}
+
 Bytes NewProjectFile(int layout) {
-  Bytes file(kFileSize, 0x00);
+  Bytes file(kFileBytes, 0x00);
   // A cleared project: all zero, sending mode 1 ("one code") in every record.
   for (int slot = 0; slot < 64; ++slot) file[RecordOffset(slot) + 5] = 1;
-  // Applying the layout selects key 1, which prepares its unused record.
-  for (std::size_t i = 2; i <= 111; ++i) file[i] = 0xFF;
-  file[3] = 5;  // the hidden port baud list's item, not a real line-settings byte
-  file[5] = 1;
-  file[7] = 0xFF;
-  const Bytes header = HeaderTemplate(layout);
+  // Applying the layout selects key 1, which prepares its unused record; byte 3 is the hidden
+  // port baud list's item, not a real line-settings byte.
+  const Record key1 = PreparedRecord();
+  std::copy(key1.begin(), key1.end(), file.begin());
+  const Record header = HeaderOf(layout);
   std::copy(header.begin(), header.end(), file.begin() + static_cast<long>(kHeaderOffset));
   // Start-up lists: baud 9600 (5), 8 data bits (0), parity unselected (-1), 1 stop bit (1);
   // the three number boxes show key 1's bytes 1, 112 and 113, all 0.
   const std::int32_t settings[7] = {5, 0, -1, 1, 0, 0, 0};
-  for (int i = 0; i < 7; ++i) PutInt32(file, kTable + 4 * static_cast<std::size_t>(i), settings[i]);
+  for (std::size_t i = 0; i < 7; ++i) {
+    PutUint32(file, kTableBytes + 4 * i, static_cast<std::uint32_t>(settings[i]));
+  }
   PutUint32(file, kModeOffset, 0);
   PutText(file, kSignatureOffset, "M305");
   return file;
 }
 
-}  // namespace qf40::cli_test
+std::string ProjectFilePlace(std::size_t offset) {
+  if (offset < kTableBytes) {
+    return "slot " + std::to_string(offset / kRecordBytes) + " offset " +
+           std::to_string(offset % kRecordBytes);
+  }
+  if (offset < kModeOffset) return "settings value " + std::to_string((offset - kTableBytes) / 4);
+  if (offset < kSignatureOffset) return "mode word";
+  if (offset < kFileBytes) return "signature";
+  return "past the end";
+}
+
+::testing::AssertionResult SameProjectFile(std::span<const std::uint8_t> actual,
+                                           std::span<const std::uint8_t> expected) {
+  return SameBytes(actual, expected, ProjectFilePlace);
+}
+
+}  // namespace qf40::test_support
