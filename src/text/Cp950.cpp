@@ -45,7 +45,7 @@ QString FromCp950(std::string_view bytes) {
   while (at < bytes.size()) {
     const auto byte = static_cast<unsigned char>(bytes[at]);
     if (byte < 0x80) {
-      text += QChar(byte);
+      text += QChar(static_cast<char16_t>(byte));
       at += 1;
     } else if (IsLead(byte) && at + 1 < bytes.size() &&
                IsTrail(static_cast<unsigned char>(bytes[at + 1]))) {

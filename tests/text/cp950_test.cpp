@@ -42,7 +42,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ByteCase{"0xFF alone", "\xFF", u"\uFFFD"},
                       ByteCase{"0xFF cannot be a trail byte", "\xA4\xFF", u"\uFFFD\uFFFD"},
                       ByteCase{"empty", "", u""}),
-    [](const auto& info) { return "Case" + std::to_string(info.index); });
+    [](const auto& param) { return "Case" + std::to_string(param.index); });
 
 TEST(ToCp950, RoundTripsThroughTheDecoder) {
   const QString name = QStringLiteral("電燈 ON");
