@@ -2,7 +2,7 @@
 JOBS ?= $(shell nproc)
 CMAKE_GEN := -G Ninja
 
-.PHONY: build test run bootstrap test-plain test-asan test-tsan clean
+.PHONY: build test run bootstrap test-plain test-asan test-tsan clean install
 
 bootstrap:
 	@scripts/bootstrap
@@ -36,6 +36,17 @@ run: build
 	  exit 1; \
 	fi
 	@build/bin/qf40-editor
+
+# make install [PREFIX=/usr/local] [DESTDIR=/staging]: the programs, the desktop entry, the icons
+# and the .qfe file type. Without DESTDIR, afterwards run update-mime-database and
+# update-desktop-database on PREFIX/share if the desktop does not notice by itself.
+PREFIX ?= /usr/local
+INSTALL_TARGETS := qf40-editor qf40-cli qf40-panel-sim qf40_icons
+
+install: bootstrap
+	@cmake -S . -B build $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_INSTALL_PREFIX=$(PREFIX) >/dev/null
+	@cmake --build build -j $(JOBS) --target $(INSTALL_TARGETS)
+	@DESTDIR=$(DESTDIR) cmake --install build
 
 clean:
 	rm -rf build build-asan build-tsan

@@ -1,13 +1,11 @@
 // Key names are held as code page 950 (Big5) bytes; the widgets show them as Unicode.
 #pragma once
 
-#include <QString>
-#include <string>
+#include "text/Cp950.h"
 
 namespace app {
 
-// Characters Big5 cannot hold become "?".
-std::string ToCp950(const QString& text);
-QString FromCp950(const std::string& bytes);
+using qf40::text::FromCp950;
+using qf40::text::ToCp950;
 
 }  // namespace app

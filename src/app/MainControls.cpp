@@ -108,6 +108,11 @@ void TForm1::BuildControls() {
   BuildVisibleArea(client_);
   BuildHiddenStrip(client_);
   BuildKeypadPictures(client_);
+  // Image1: the small decorative emblem at the right edge, in the free space under the relay list.
+  auto* image1 = new QLabel(client_);
+  image1->setObjectName(QStringLiteral("Image1"));
+  image1->setGeometry(630, 370, 32, 32);
+  image1->setPixmap(QPixmap::fromImage(artwork::AppEmblem(32)));
   BuildCover(client_);
 
   timer1_ = new QTimer(this);

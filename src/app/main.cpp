@@ -9,6 +9,7 @@
 #include "app/Dialogs.h"
 #include "app/Main.h"
 #include "app/Pass.h"
+#include "app/QtTranslations.h"
 #include "serial/serial_port.h"
 
 namespace {
@@ -33,6 +34,7 @@ int main(int argc, char* argv[]) {
   // The application name captions boxes without a title of their own; it is not a display name,
   // so window titles stay exactly as the windows set them.
   QApplication::setApplicationName(QStringLiteral("KVX QF40 Editor V3.8"));
+  app::InstallQtTranslations(application);
 
   QtDialogs dialogs;
   try {

@@ -36,8 +36,15 @@ struct ProjectFile {
 // The whole file image. The signature written is always "M305".
 std::array<std::uint8_t, kProjectFileSize> EncodeProjectFile(const ProjectFile& project);
 
-// Writes through a temporary file in the same folder and renames it into place. Returns the
-// reason on failure; the file that was there is then untouched.
+// Ending of the temporary file a save writes beside its target: ".keys.qfe" + this for
+// "keys.qfe". A save killed half-way leaves it behind; the next save of that file removes it.
+inline constexpr const char* kSavingSuffix = ".qf40-saving";
+
+// Writes through a temporary file in the same folder and renames it into place. A symbolic link
+// is followed (a dangling one creates its target); a target that exists but is no regular file
+// (a folder, a named pipe, a device) is refused. The replaced file's owner, group and mode carry
+// over. Returns the reason on failure; the file that was there is then untouched and no
+// temporary file is left.
 std::optional<std::string> SaveProjectFile(const std::string& path, const ProjectFile& project);
 
 enum class LoadVerdict { Accepted, CannotOpen, TooShort, WrongSignature };

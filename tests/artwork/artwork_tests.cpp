@@ -176,6 +176,22 @@ TEST(SelectionMarker, EmptySizeGivesNoPixmap) {
   EXPECT_TRUE(artwork::SelectionMarker(-3, -3).isNull());
 }
 
+// The emblem is the desktop icon in every installed size: square, see-through at the corners,
+// with the lit key in the middle still showing at 16 pixels.
+TEST(AppEmblem, EverySizeIsSquareWithClearCornersAndTheLitKeyInTheMiddle) {
+  for (const int size : {16, 22, 24, 32, 48, 64, 128, 256}) {
+    SCOPED_TRACE(size);
+    const QImage emblem = artwork::AppEmblem(size);
+    ASSERT_EQ(emblem.size(), QSize(size, size));
+    EXPECT_EQ(qAlpha(emblem.pixel(0, 0)), 0);
+    EXPECT_EQ(qAlpha(emblem.pixel(size - 1, size - 1)), 0);
+    const QRgb middle = emblem.pixel(size / 2, size * 56 / 100);
+    EXPECT_EQ(qAlpha(middle), 255);
+    EXPECT_TRUE(Near(middle, palette::kSelection, 40)) << std::hex << middle;
+  }
+  EXPECT_TRUE(artwork::AppEmblem(0).isNull());
+}
+
 double Luminance(QRgb pixel) {
   return 0.2126 * qRed(pixel) + 0.7152 * qGreen(pixel) + 0.0722 * qBlue(pixel);
 }

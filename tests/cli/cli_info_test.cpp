@@ -31,17 +31,19 @@ CliResult InfoOf(const Bytes& file) {
 TEST(Info, ListsExactlyTheKeysInUseWithDecodedNames) {
   Bytes file = NewProjectFile(5);
   PutKey(file, 0, 1, "OK", 3);
-  PutKey(file, 12, 1, "\xB6\x7D\xBF\x4F", 0xFF);  // "開燈" in code page 950, empty count
-  PutKey(file, 62, 1, "A\nB", 1);                 // a control character stays on its line
-  PutKey(file, 5, 2, "TWO", 4);                   // in use means exactly 1
+  PutKey(file, 12, 1, "\xB6\x7D\xBF\x4F", 0xFF);   // "開燈" in code page 950, empty count
+  PutKey(file, 20, 1, "\x80\xB6\x7D\xFF\xBF", 0);  // not Big5, and a lead byte at the end
+  PutKey(file, 62, 1, "A\nB", 1);                  // a control character stays on its line
+  PutKey(file, 5, 2, "TWO", 4);                    // in use means exactly 1
   PutKey(file, 3, 0, "ZERO", 4);
 
   const CliResult r = InfoOf(file);
   ASSERT_EQ(r.exitCode, 0) << r.err;
   EXPECT_NE(r.out.find("Verdict: accepted\nMode word: 0\nLayout: M305 3 x 4 按鍵 (layout 5)\n"
-                       "Keys in use: 3\n"
+                       "Keys in use: 4\n"
                        "  Key 1: \"OK\", TX 3 bytes\n"
                        "  Key 13: \"開燈\", TX none\n"
+                       "  Key 21: \"\uFFFD開\uFFFD\uFFFD\", TX 0 bytes\n"
                        "  Key 63: \"A\\x0AB\", TX 1 byte\n"),
             std::string::npos)
       << r.out;

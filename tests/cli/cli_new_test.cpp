@@ -1,6 +1,7 @@
 // qf40-cli new: byte-exact new-project files, and writes that fail without harm.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 
 #include <filesystem>
 
@@ -93,6 +94,30 @@ TEST(New, FailedWriteLeavesTheOldFileUntouched) {
   EXPECT_NE(r.err.find(path), std::string::npos) << r.err;
   EXPECT_NE(r.err.find("Permission denied"), std::string::npos) << r.err;
   EXPECT_EQ(ReadFileBytes(path), old);
+}
+
+TEST(New, PipeOrDeviceInThePlaceOfTheFileIsRefusedAndKept) {
+  struct Case {
+    const char* name;
+    mode_t type;
+  };
+  for (const Case c : {Case{"pipe.qfe", S_IFIFO}, Case{"device.qfe", S_IFCHR}}) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    const std::string path = dir.file(c.name);
+    if (::mknod(path.c_str(), c.type | 0620, makedev(1, 3)) != 0) {
+      ASSERT_FALSE(RunningAsRoot());
+      continue;  // only root may make a device node
+    }
+    const CliResult r = RunCli({"new", "--layout", "3", path});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_NE(r.err.find(path), std::string::npos) << r.err;
+    struct stat after {};
+    ASSERT_EQ(::lstat(path.c_str(), &after), 0);
+    EXPECT_EQ(after.st_mode & S_IFMT, c.type);
+    EXPECT_EQ(after.st_rdev, c.type == S_IFCHR ? makedev(1, 3) : 0);
+    EXPECT_EQ(dir.entries(), std::vector<std::string>{c.name}) << "no temporary file is left";
+  }
 }
 
 }  // namespace

@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <csignal>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -177,7 +179,8 @@ TEST_F(ProjectFileTest, FailedSaveLeavesTheOldFileUntouched) {
   ASSERT_TRUE(noFolder.has_value());
   EXPECT_FALSE(fs::exists(Path("nope")));
   fs::create_directory(Path("adir"));
-  EXPECT_TRUE(SaveProjectFile(Path("adir"), NewProjectFile(0)).has_value()) << "a folder is no file";
+  EXPECT_TRUE(SaveProjectFile(Path("adir"), NewProjectFile(0)).has_value())
+      << "a folder is no file";
   EXPECT_TRUE(fs::is_directory(Path("adir")));
 }
 
@@ -195,6 +198,91 @@ TEST_F(ProjectFileTest, ReplacedFileKeepsItsPermissions) {
   ASSERT_EQ(SaveProjectFile(path, NewProjectFile(0)), std::nullopt);
   EXPECT_EQ(fs::status(path).permissions(),
             fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+}
+
+TEST_F(ProjectFileTest, SaveRefusesWhatIsNotARegularFileAndLeavesItAsItWas) {
+  struct Case {
+    const char* name;
+    mode_t type;
+    const char* kind;
+  };
+  const Case cases[] = {{"pipe.qfe", S_IFIFO, "a named pipe"},
+                        {"device.qfe", S_IFCHR, "a device"},
+                        {"folder.qfe", S_IFDIR, "a folder"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = Path(c.name);
+    if (c.type == S_IFDIR) {
+      fs::create_directory(path);
+    } else if (::mknod(path.c_str(), c.type | 0666, ::makedev(1, 3)) != 0) {
+      ASSERT_NE(::geteuid(), 0u) << "mknod: " << std::strerror(errno);
+      continue;  // only root may make a device node
+    }
+    const auto failure = SaveProjectFile(path, NewProjectFile(0));
+    ASSERT_TRUE(failure.has_value());
+    EXPECT_NE(failure->find(path + " is " + c.kind), std::string::npos) << *failure;
+    struct stat after {};
+    ASSERT_EQ(::lstat(path.c_str(), &after), 0);
+    EXPECT_EQ(after.st_mode & S_IFMT, c.type);
+  }
+  // A link to such a node is judged by what it points to.
+  fs::create_symlink(Path("pipe.qfe"), Path("to-pipe.qfe"));
+  EXPECT_TRUE(SaveProjectFile(Path("to-pipe.qfe"), NewProjectFile(0)).has_value());
+  EXPECT_TRUE(fs::is_fifo(Path("pipe.qfe")));
+  for (const auto& entry : fs::directory_iterator(dir_.path())) {
+    EXPECT_EQ(entry.path().filename().string().find("saving"), std::string::npos)
+        << "temporary file left: " << entry.path();
+  }
+}
+
+TEST_F(ProjectFileTest, DanglingSymlinkCreatesTheFileItNames) {
+  // Relative link targets count from the link's own folder, through a chain of links.
+  fs::create_directory(Path("projects"));
+  fs::create_symlink("../made.qfe", Path("projects/link.qfe"));
+  fs::create_symlink("projects/link.qfe", Path("first.qfe"));
+  ASSERT_EQ(SaveProjectFile(Path("first.qfe"), NewProjectFile(3)), std::nullopt);
+  EXPECT_TRUE(fs::is_symlink(Path("first.qfe")));
+  EXPECT_TRUE(fs::is_symlink(Path("projects/link.qfe")));
+  const auto image = EncodeProjectFile(NewProjectFile(3));
+  EXPECT_EQ(ReadFileBytes(Path("made.qfe")), Bytes(image.begin(), image.end()));
+
+  fs::create_symlink("loop-b.qfe", Path("loop-a.qfe"));
+  fs::create_symlink("loop-a.qfe", Path("loop-b.qfe"));
+  const auto loop = SaveProjectFile(Path("loop-a.qfe"), NewProjectFile(3));
+  ASSERT_TRUE(loop.has_value());
+  EXPECT_NE(loop->find("too many levels"), std::string::npos) << *loop;
+  EXPECT_TRUE(fs::is_symlink(Path("loop-a.qfe")));
+}
+
+TEST_F(ProjectFileTest, AnotherUsersFileKeepsItsOwnerGroupAndMode) {
+  if (::geteuid() != 0) GTEST_SKIP() << "only root may save over another user's file";
+  const std::string path = Write("theirs.qfe", Bytes{1});
+  ASSERT_EQ(::chown(path.c_str(), 12345, 23456), 0);
+  ASSERT_EQ(::chmod(path.c_str(), 02640), 0);  // set-group-id survives the change of owner
+  ASSERT_EQ(SaveProjectFile(path, NewProjectFile(0)), std::nullopt);
+  struct stat after {};
+  ASSERT_EQ(::stat(path.c_str(), &after), 0);
+  EXPECT_EQ(after.st_uid, 12345u);
+  EXPECT_EQ(after.st_gid, 23456u);
+  EXPECT_EQ(after.st_mode & 07777, 02640u);
+  EXPECT_EQ(after.st_size, 13732);
+}
+
+TEST_F(ProjectFileTest, NextSaveRemovesTheLeftoverOfAKilledSave) {
+  const std::string path = Write("keys.qfe", Bytes{1, 2});
+  const std::string leftover = Write(".keys.qfe.qf40-saving", Bytes(5000, 0x5A));
+  ::chmod(leftover.c_str(), 0400);
+  ASSERT_EQ(SaveProjectFile(path, NewProjectFile(0)), std::nullopt);
+  EXPECT_FALSE(fs::exists(leftover));
+  EXPECT_EQ(fs::file_size(path), 13732u);
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir_.path()), fs::directory_iterator{}), 1);
+
+  // A link planted in the leftover's place is removed, not written through.
+  const std::string victim = Write("victim", Bytes{7});
+  fs::create_symlink(victim, leftover);
+  ASSERT_EQ(SaveProjectFile(path, NewProjectFile(0)), std::nullopt);
+  EXPECT_EQ(Read(victim), Bytes{7});
+  EXPECT_FALSE(fs::exists(fs::symlink_status(leftover)));
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "model/layouts.h"
 #include "model/project_document.h"
 #include "model/record_lifecycle.h"
+#include "text/Cp950.h"
 
 namespace qf40::cli {
 namespace {
@@ -64,7 +65,7 @@ QString KeysInUse(const KeyTable& table) {
     const ConstRecordView record = table.record(slot);
     if (record[field::kInUse] != 1) continue;
     ++used;
-    const QString name = Printable(DecodeCp950(ReadKeyName(record)));
+    const QString name = Printable(text::FromCp950(ReadKeyName(record)));
     const std::uint8_t txCount = record[field::kDataBytes + kTxCountCell];
     lines += QStringLiteral("  Key %1: \"%2\", %3\n").arg(slot + 1).arg(name, TxCountText(txCount));
   }

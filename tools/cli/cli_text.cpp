@@ -1,7 +1,5 @@
 #include "cli_text.h"
 
-#include <QStringDecoder>
-
 #include "model/layouts.h"
 
 namespace qf40::cli {
@@ -14,12 +12,6 @@ QString HexBytes(std::span<const std::uint8_t> bytes) {
     text += QStringLiteral("%1").arg(b, 2, 16, QChar('0')).toUpper();
   }
   return text;
-}
-
-QString DecodeCp950(std::string_view bytes) {
-  // Stateless: a lead byte cut off at the end shows as a replacement character, not nothing.
-  QStringDecoder decoder("Big5", QStringDecoder::Flag::Stateless);
-  return decoder(QByteArrayView(bytes.data(), static_cast<qsizetype>(bytes.size())));
 }
 
 QString Printable(const QString& text) {

@@ -4,7 +4,6 @@
 #include <QString>
 #include <cstdint>
 #include <span>
-#include <string_view>
 
 #include "model/project_file.h"
 
@@ -12,9 +11,6 @@ namespace qf40::cli {
 
 // Upper-case two-digit hex, bytes separated by one blank: "4D 33 30 35".
 QString HexBytes(std::span<const std::uint8_t> bytes);
-
-// Code page 950 bytes as text; bytes that are not Big5 become replacement characters.
-QString DecodeCp950(std::string_view bytes);
 
 // Control characters written as \xNN, so that a name stays on one line.
 QString Printable(const QString& text);

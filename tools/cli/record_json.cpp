@@ -11,6 +11,7 @@
 #include "model/list_items.h"
 #include "model/record_lifecycle.h"
 #include "model/send_mode.h"
+#include "text/Cp950.h"
 
 namespace qf40::cli {
 namespace {
@@ -100,7 +101,7 @@ QJsonObject DataBytesJson(ConstRecordView record, bool keySlot) {
 }
 
 QJsonObject KeyNameJson(ConstRecordView record) {
-  return {{"text", Printable(DecodeCp950(ReadKeyName(record)))},
+  return {{"text", Printable(text::FromCp950(ReadKeyName(record)))},
           {"hex", HexBytes(Range(record, field::kKeyName, kKeyNameSize))}};
 }
 

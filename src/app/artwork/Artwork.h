@@ -1,6 +1,8 @@
-// Artwork drawn at run time: the keypad pictures, the selection marker and the start-up cover.
+// Artwork drawn at run time: the keypad pictures, the selection marker, the start-up cover and
+// the emblem.
 #pragma once
 
+#include <QImage>
 #include <QPixmap>
 #include <QSize>
 
@@ -17,5 +19,9 @@ QPixmap SelectionMarker(int width, int height);
 // The start-up picture of the cover panel. Its vertical middle band stays light and plain,
 // because the cover's message line is centred over it.
 QPixmap CoverPicture(QSize size);
+
+// The program's emblem, square, transparent around the panel: the desktop icon and Image1.
+// A QImage, so that a build step can draw it without a window system. Null for size <= 0.
+QImage AppEmblem(int size);
 
 }  // namespace artwork
