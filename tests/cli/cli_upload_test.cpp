@@ -149,7 +149,7 @@ INSTANTIATE_TEST_SUITE_P(
                     FailureCase{"HangUp", {"--hangup-at", "10"}, "介面設備無回應", 1 + 10},
                     FailureCase{
                         "HandshakeUnanswered", {"--handshake-len", "0"}, "介面設備無回應", 1}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& instance) { return std::string(instance.param.name); });
 
 TEST_F(UploadToSimulator, OneRefusalIsResentAndTheUploadSucceeds) {
   const std::string device = StartPanel({"--nak-at", "5"});

@@ -80,7 +80,7 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(SlotCase{"InUseOrdinary", 1, false}, SlotCase{"InUseAdvanced", 1, true},
                     SlotCase{"UnusedOrdinary", 0, false}, SlotCase{"UnusedAdvanced", 0, true},
                     SlotCase{"RefusedLoadFF", 0xFF, false}, SlotCase{"InUseTwoIsNotOne", 2, true}),
-    [](const auto& info) { return info.param.name; });
+    [](const auto& instance) { return instance.param.name; });
 
 TEST(UploadFrames, BoxTextsAreReadAsDecimalLow8BitsOr255) {
   KeyRecord record{};

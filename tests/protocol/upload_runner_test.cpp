@@ -179,7 +179,7 @@ INSTANTIATE_TEST_SUITE_P(
                                 true, UploadStatus::NoResponse, 12, true},
                     FailureCase{"OkInsideThePause", SlotTen([](int) { return OkAfter(10); }), true,
                                 UploadStatus::NoResponse, 11, true}),
-    [](const auto& info) { return info.param.name; });
+    [](const auto& instance) { return instance.param.name; });
 
 TEST_F(UploadOnFakes, OneWrongAnswerEarnsOneResendAndTheUploadGoesOn) {
   const UploadReport report = Run(SlotTen([](int a) {
@@ -314,7 +314,7 @@ TEST_F(UploadOnFakes, ProgressReportsEachStatusAndEverySlot) {
 // Driven straight from bytes, as a fuzzer would: any answer ends in one of the end states.
 TEST(UploadEngineFromBytes, AnyAnswersEndTheUpload) {
   KeyTable table;
-  for (std::uint8_t seed : {0x00, 0x4F, 0xFF}) {
+  for (int seed : {0x00, 0x4F, 0xFF}) {
     UploadEngine engine(table, {});
     Tick now = 0;
     for (int step = 0; step < 2000; ++step) {
