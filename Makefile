@@ -30,12 +30,7 @@ test: test-plain test-asan test-tsan
 	@echo "make test: all suites passed (plain, ASan+UBSan, TSan)"
 
 run: build
-	@if [ -z "$$DISPLAY" ] && [ -z "$$WAYLAND_DISPLAY" ]; then \
-	  echo "No display found. Run the editor under a virtual X server:"; \
-	  echo "  xvfb-run -a -s '-screen 0 1024x768x24' build/bin/qf40-editor"; \
-	  exit 1; \
-	fi
-	@build/bin/qf40-editor
+	@scripts/run
 
 # make install [PREFIX=/usr/local] [DESTDIR=/staging]: the programs, the desktop entry, the icons
 # and the .qfe file type. Without DESTDIR, afterwards run update-mime-database and

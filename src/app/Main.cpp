@@ -103,7 +103,7 @@ void TForm1::ShowPortMessage(const qf40::serial::PortMessage& message) {
                           ? Dialogs::Icon::Error
                           : Dialogs::Icon::Information;
     dialogs_.Message(this, QString::fromStdString(next.caption), QString::fromStdString(next.text),
-                     icon, QString::fromStdString(next.detail));
+                     icon, PortMessageDetail(next));
   }
   showingPortMessage_ = false;
 }
@@ -121,18 +121,7 @@ void TForm1::V1Click() {
   dialogs_.Message(this, app::text::kVersionTitle, app::VersionText(), Dialogs::Icon::Information);
 }
 
-// The port menu, the upload, the test functions and the keyboard arrive with their dialogs.
-void TForm1::COM1Click() {}
-void TForm1::COM11Click() {}
-void TForm1::COM21Click() {}
-void TForm1::COM31Click() {}
-void TForm1::COM41Click() {}
-void TForm1::COM51Click() {}
-void TForm1::COM61Click() {}
-void TForm1::COM71Click() {}
-void TForm1::COM81Click() {}
-void TForm1::N14Click() {}
-void TForm1::N3Click() {}
+// The test functions and the keyboard arrive with their dialogs.
 void TForm1::N8Click() {}
 void TForm1::N9Click() {}
 void TForm1::N11Click() {}

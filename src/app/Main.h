@@ -13,6 +13,7 @@
 #include "model/key_record.h"
 #include "model/layouts.h"
 #include "model/project_document.h"
+#include "protocol/upload_frames.h"
 
 class QAction;
 class QCheckBox;
@@ -27,6 +28,7 @@ class QPushButton;
 class QTimer;
 
 class Dialogs;
+class TForm5;
 class TForm7;
 
 #include "serial/serial_port.h"
@@ -51,6 +53,12 @@ class TForm1 : public QMainWindow {
 
   // The hidden account dialog that Ctrl+Alt+W on the clear button shows.
   void SetAccountDialog(TForm7* dialog);
+  // The upload dialog that "載入" shows.
+  void SetUploadDialog(TForm5* dialog);
+
+  // What the slot frames take from the window: the three box values as they read now, and
+  // whether the project sends "OFF" and "2 ON" from them.
+  qf40::protocol::SlotFrameValues UploadFrameValues() const;
 
   // Editor state.
   qf40::ProjectDocument& Document() { return document_; }
@@ -237,6 +245,11 @@ class TForm1 : public QMainWindow {
   void SelectListItem(QComboBox* list, int item);
   void ShowPortMessage(const qf40::serial::PortMessage& message);
 
+  // Port menu (MainPorts.cpp).
+  void ChoosePort(int portNumber);
+  void ShowPortToolTips();
+  QString PortMessageDetail(const qf40::serial::PortMessage& message) const;
+
   // Layout helpers (MainLayouts.cpp).
   void NewProject(int layout);
   void ConvertProject(int layout);
@@ -249,6 +262,7 @@ class TForm1 : public QMainWindow {
   std::deque<qf40::serial::PortMessage> pendingPortMessages_;
   bool showingPortMessage_ = false;
   TForm7* accountDialog_ = nullptr;
+  TForm5* uploadDialog_ = nullptr;
 
   // State.
   qf40::ProjectDocument document_;

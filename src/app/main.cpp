@@ -10,6 +10,9 @@
 #include "app/Main.h"
 #include "app/Pass.h"
 #include "app/QtTranslations.h"
+#include "app/Unit5.h"
+#include "link/serial_link.h"
+#include "protocol/clock.h"
 #include "serial/serial_port.h"
 
 namespace {
@@ -39,9 +42,13 @@ int main(int argc, char* argv[]) {
   QtDialogs dialogs;
   try {
     qf40::serial::SerialPort port;
+    qf40::SerialLink link(port);
+    qf40::protocol::SteadyClock clock;
     TForm1 form1(port, dialogs);
-    // TForm5 (upload), TForm3 (test), TForm2 and TForm6 (line settings) and TForm4 (keyboard)
-    // are created here, in this order, before the account dialog.
+    TForm5 form5(form1, link, clock);
+    form1.SetUploadDialog(&form5);
+    // TForm3 (test), TForm2 and TForm6 (line settings) and TForm4 (keyboard) are created here,
+    // in this order, before the account dialog.
     TForm7 form7(&form1);
     form1.SetAccountDialog(&form7);
 

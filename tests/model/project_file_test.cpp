@@ -281,7 +281,7 @@ TEST_F(ProjectFileTest, NextSaveRemovesTheLeftoverOfAKilledSave) {
   const std::string victim = Write("victim", Bytes{7});
   fs::create_symlink(victim, leftover);
   ASSERT_EQ(SaveProjectFile(path, NewProjectFile(0)), std::nullopt);
-  EXPECT_EQ(Read(victim), Bytes{7});
+  EXPECT_EQ(ReadFileBytes(victim), Bytes{7});
   EXPECT_FALSE(fs::exists(fs::symlink_status(leftover)));
 }
 

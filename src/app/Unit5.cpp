@@ -1,0 +1,177 @@
+#include "app/Unit5.h"
+
+#include <QCloseEvent>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTimer>
+#include <algorithm>
+
+#include "app/Main.h"
+#include "model/header_templates.h"
+#include "protocol/upload_engine.h"
+
+namespace {
+
+using qf40::protocol::UploadReport;
+using qf40::protocol::UploadStatus;
+
+QString StatusLine(UploadStatus status) {
+  const std::string_view text = qf40::protocol::StatusText(status);
+  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+}  // namespace
+
+TForm5::TForm5(TForm1& main, qf40::protocol::Port& port, qf40::protocol::Clock& clock)
+    : QDialog(&main), main_(main), port_(port), clock_(clock) {
+  setObjectName(QStringLiteral("Form5"));
+  setWindowTitle(QStringLiteral("Message"));
+  setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                 Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
+  setFixedSize(kClientWidth, kClientHeight);
+  setModal(true);
+
+  QFont statusFont;
+  statusFont.setFamilies({QStringLiteral("新細明體"), QStringLiteral("PMingLiU"),
+                          QStringLiteral("WenQuanYi Zen Hei")});
+  statusFont.setPixelSize(12);
+
+  label1_ = new QLabel(QStringLiteral("硬體裝置連接中..."), this);
+  label1_->setObjectName(QStringLiteral("Label1"));
+  label1_->setFont(statusFont);
+  label1_->move(8, 8);
+  label1_->adjustSize();
+
+  // Beside the status line while it is one line; a long message takes the whole row.
+  progressBar1_ = new QProgressBar(this);
+  progressBar1_->setObjectName(QStringLiteral("ProgressBar1"));
+  progressBar1_->setRange(0, qf40::protocol::kUploadSlots);
+  progressBar1_->setValue(0);
+  progressBar1_->setFormat(QStringLiteral("%v/%m"));
+  progressBar1_->setGeometry(120, 6, 142, 18);
+
+  button1_ = new QPushButton(QStringLiteral("OK"), this);
+  button1_->setObjectName(QStringLiteral("Button1"));
+  button1_->setGeometry((kClientWidth - 73) / 2, kClientHeight - 17 - 10, 73, 17);
+  button1_->hide();
+  connect(button1_, &QPushButton::clicked, this, &TForm5::Button1Click);
+
+  timer2_ = new QTimer(this);
+  timer2_->setObjectName(QStringLiteral("Timer2"));
+  timer2_->setInterval(kTimerMs);
+  connect(timer2_, &QTimer::timeout, this, &TForm5::Timer2Timer);
+  timer3_ = new QTimer(this);
+  timer3_->setObjectName(QStringLiteral("Timer3"));
+  timer3_->setInterval(kTimerMs);
+  connect(timer3_, &QTimer::timeout, this, &TForm5::Timer3Timer);
+}
+
+TForm5::~TForm5() {
+  StopWorker();
+}
+
+void TForm5::ShowModal() {
+  setWindowModality(Qt::ApplicationModal);
+  show();
+  raise();
+  activateWindow();
+}
+
+void TForm5::showEvent(QShowEvent* event) {
+  QDialog::showEvent(event);
+  FormActivate();
+}
+
+void TForm5::FormActivate() {
+  const std::string_view identity = qf40::kPanelIdentity;
+  std::copy_n(identity.begin(), identity_.size(), identity_.begin());
+  handshakePassed_ = false;
+  closeWhenStopped_ = false;
+  ShowStatus({UploadStatus::Connecting, 0, {}});
+  timer2_->start();
+  timer3_->start();
+}
+
+// The first tick starts the upload on its own thread with the table and box values as they are
+// now; the window cannot change them while this modal dialog is open.
+void TForm5::Timer2Timer() {
+  timer2_->stop();
+  if (worker_.joinable()) return;
+  ShowStatus({UploadStatus::Connecting, 0, {}});
+  progress_ = std::make_unique<qf40::protocol::UploadProgress>();
+  auto engine =
+      std::make_unique<qf40::protocol::UploadEngine>(main_.KeyTable(), main_.UploadFrameValues());
+  worker_ = std::thread([this, engine = std::move(engine)] {
+    progress_->Finish(RunUpload(*engine, port_, clock_, progress_->Callbacks()));
+  });
+}
+
+// Shows what the upload reports; once it has ended, keeps the panel's header in the project.
+void TForm5::Timer3Timer() {
+  if (!progress_) return;
+  const qf40::protocol::UploadProgress::Snapshot snapshot = progress_->Read();
+  if (snapshot.report.status == UploadStatus::Loading) handshakePassed_ = true;
+  if (!snapshot.finished) {
+    ShowStatus(snapshot.report);
+    return;
+  }
+  if (worker_.joinable()) {
+    worker_.join();
+    EndUpload(snapshot.report);
+  }
+}
+
+void TForm5::EndUpload(const UploadReport& report) {
+  if (report.headerCopy) {
+    // The panel's own header bytes stay in slot 63; this is not an edit of the project.
+    qf40::protocol::ApplyHandshakeAnswer(report.headerCopy->Arrived(),
+                                         main_.KeyTable().record(qf40::kHeaderSlot));
+    handshakePassed_ = true;
+  }
+  ShowStatus(report);
+  // After a failed handshake the slot timer keeps ticking, idle.
+  if (handshakePassed_) timer3_->stop();
+  if (closeWhenStopped_) {
+    closeWhenStopped_ = false;
+    timer3_->stop();
+    QDialog::reject();
+    return;
+  }
+  button1_->show();
+}
+
+void TForm5::ShowStatus(const UploadReport& report) {
+  label1_->setText(StatusLine(report.status));
+  label1_->adjustSize();
+  progressBar1_->setValue(report.slotsAcknowledged);
+  progressBar1_->setVisible(report.status != UploadStatus::NoResponse);
+}
+
+void TForm5::Button1Click() {
+  timer3_->stop();
+  accept();
+  button1_->hide();
+}
+
+void TForm5::reject() {
+  if (worker_.joinable()) {
+    closeWhenStopped_ = true;
+    progress_->RequestStop();
+    return;
+  }
+  timer2_->stop();
+  timer3_->stop();
+  QDialog::reject();
+}
+
+void TForm5::closeEvent(QCloseEvent* event) {
+  event->ignore();
+  reject();
+}
+
+void TForm5::StopWorker() {
+  if (!worker_.joinable()) return;
+  progress_->RequestStop();
+  worker_.join();
+}

@@ -1,0 +1,221 @@
+// The port menu and the upload dialog of the real window, uploading to the panel simulator on
+// a pseudo-terminal.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+
+#include "app/Main.h"
+#include "app/ScriptedDialogs.h"
+#include "app/Unit5.h"
+#include "link/serial_link.h"
+#include "protocol/clock.h"
+#include "protocol/upload_frames.h"
+#include "sim/sim_process.h"
+
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+constexpr int kUploadTimeoutMs = 30000;
+
+class UploadDialog : public ::testing::Test {
+ protected:
+  void TearDown() override {
+    if (form_) {
+      for (QMenu* menu : form_->findChildren<QMenu*>()) menu->hide();
+      if (upload_ && upload_->isVisible()) upload_->done(0);
+    }
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(dialogs_.ScriptUsed()) << "scripted answers left unused";
+    upload_.reset();
+    form_.reset();
+    port_.reset();
+    ::unsetenv("QF40_COM1");
+    ::unsetenv("QF40_COM8");
+  }
+
+  // The editor with COM1 on a simulated panel that behaves as `faults` say.
+  void StartEditor(std::vector<std::string> faults = {}) {
+    dir_ =
+        std::filesystem::temp_directory_path() / ("qf40-upload-ui-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir_);
+    std::filesystem::remove(Record());
+    faults.insert(faults.end(), {"--record", Record()});
+    sim_ = std::make_unique<qf40::panelsim::test::SimProcess>(dir_.string(), faults);
+    const std::string device = sim_->FirstLine();
+    ASSERT_FALSE(device.empty()) << sim_->ErrorOutput();
+    ::setenv("QF40_COM1", device.c_str(), 1);
+    port_ = std::make_unique<qf40::serial::SerialPort>();
+    link_ = std::make_unique<qf40::SerialLink>(*port_);
+    form_ = std::make_unique<TForm1>(*port_, dialogs_);
+    upload_ = std::make_unique<TForm5>(*form_, *link_, clock_);
+    form_->SetUploadDialog(upload_.get());
+    form_->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form_.get()));
+  }
+
+  std::string Record() const { return (dir_ / "frames.bin").string(); }
+  Bytes Recorded() const {
+    std::ifstream in(Record(), std::ios::binary);
+    return Bytes(std::istreambuf_iterator<char>(in), {});
+  }
+
+  template <typename T>
+  T* Control(QObject* parent, const char* name) {
+    T* control = parent->findChild<T*>(QString::fromLatin1(name));
+    EXPECT_NE(control, nullptr) << "no control " << name;
+    return control;
+  }
+  QAction* Item(const char* name) { return Control<QAction>(form_.get(), name); }
+  QString Status() { return Control<QLabel>(upload_.get(), "Label1")->text(); }
+  int Progress() { return Control<QProgressBar>(upload_.get(), "ProgressBar1")->value(); }
+  QPushButton* OkButton() { return Control<QPushButton>(upload_.get(), "Button1"); }
+
+  // "載入" as the user chooses it: the dialog shows modally until it is closed.
+  void ChooseUpload() {
+    ASSERT_TRUE(Item("N3")->isEnabled());
+    Item("N3")->trigger();
+    QTRY_VERIFY_WITH_TIMEOUT(upload_->isVisible(), 5000);
+    EXPECT_TRUE(upload_->isModal());
+  }
+
+  ScriptedDialogs dialogs_;
+  std::filesystem::path dir_;
+  std::unique_ptr<qf40::panelsim::test::SimProcess> sim_;
+  std::unique_ptr<qf40::serial::SerialPort> port_;
+  std::unique_ptr<qf40::SerialLink> link_;
+  qf40::protocol::SteadyClock clock_;
+  std::unique_ptr<TForm1> form_;
+  std::unique_ptr<TForm5> upload_;
+};
+
+TEST_F(UploadDialog, UploadsTheTableKeepsThePanelHeaderAndLeavesTheProjectUnchanged) {
+  StartEditor();
+  Item("N3x43")->trigger();  // File > New > 3 x 4
+  ASSERT_TRUE(Item("N3")->isEnabled());
+  const qf40::KeyTable before = form_->KeyTable();
+  const qf40::protocol::SlotFrameValues values = form_->UploadFrameValues();
+
+  ChooseUpload();
+  EXPECT_EQ(upload_->windowTitle(), QStringLiteral("Message"));
+  EXPECT_EQ(upload_->size(), QSize(270, 124));
+  QTRY_COMPARE_WITH_TIMEOUT(Status(), QStringLiteral("載入成功"), kUploadTimeoutMs);
+  EXPECT_EQ(Progress(), 64);
+  QTRY_VERIFY(OkButton()->isVisible());
+  QTest::mouseClick(OkButton(), Qt::LeftButton);
+  QTRY_VERIFY(!upload_->isVisible());
+  EXPECT_FALSE(OkButton()->isVisibleTo(upload_.get())) << "hidden for the next showing";
+  EXPECT_FALSE(form_->Changed());
+
+  // The panel got the handshake and 64 slot frames of the table, slot 63 with its own header.
+  const Bytes recorded = Recorded();
+  ASSERT_EQ(recorded.size(), 65u * 116u);
+  const Bytes answerHead(recorded.begin() + 64 * 116 + 6, recorded.begin() + 64 * 116 + 28);
+  const qf40::ConstRecordView header = form_->KeyTable().record(qf40::kHeaderSlot);
+  EXPECT_EQ(header[0], 1);
+  EXPECT_EQ(Bytes(header.begin() + 2, header.begin() + 24), answerHead);
+  EXPECT_EQ(header[9], 'K');  // the identity the panel reported
+  for (int slot = 0; slot < 63; ++slot) {
+    EXPECT_EQ(form_->KeyTable().record(slot)[0], before.record(slot)[0]);
+    qf40::protocol::UploadFrame frame{};
+    qf40::protocol::BuildSlotFrame(before.record(slot), slot, values, frame);
+    const Bytes sent(recorded.begin() + (slot + 1) * 116, recorded.begin() + (slot + 2) * 116);
+    EXPECT_EQ(sent, Bytes(frame.begin(), frame.end())) << "slot " << slot;
+  }
+}
+
+TEST_F(UploadDialog, RefusedSlotEndsWithFailureAndTheOkButton) {
+  StartEditor({"--nak-at", "3:2"});
+  Item("N3x43")->trigger();
+  ChooseUpload();
+  QTRY_COMPARE_WITH_TIMEOUT(Status(), QStringLiteral("載入失敗!!"), kUploadTimeoutMs);
+  EXPECT_EQ(Progress(), 2);
+  QTRY_VERIFY(OkButton()->isVisible());
+  EXPECT_TRUE(upload_->HandshakePassed());
+  QTest::mouseClick(OkButton(), Qt::LeftButton);
+  QTRY_VERIFY(!upload_->isVisible());
+  EXPECT_EQ(form_->KeyTable().at(qf40::kHeaderSlot, 0), 1);
+  EXPECT_FALSE(form_->Changed());
+}
+
+TEST_F(UploadDialog, HangUpEndsWithNoResponseAndThePortsOwnMessage) {
+  StartEditor({"--hangup-at", "4"});
+  Item("N3x43")->trigger();
+  dialogs_.ExpectMessage();  // the port tells of the lost device
+  ChooseUpload();
+  QTRY_VERIFY_WITH_TIMEOUT(Status().startsWith(QStringLiteral("介面設備無回應")), kUploadTimeoutMs);
+  QTRY_VERIFY(OkButton()->isVisible());
+  QTRY_COMPARE(dialogs_.calls().size(), 1u);
+  QTest::mouseClick(OkButton(), Qt::LeftButton);
+}
+
+TEST_F(UploadDialog, ClosingDuringTheTransferStopsAfterTheFrameInFlight) {
+  StartEditor({"--answer-delay", "150"});
+  Item("N3x43")->trigger();
+  ChooseUpload();
+  QTRY_VERIFY_WITH_TIMEOUT(Progress() >= 2, kUploadTimeoutMs);
+  upload_->close();
+  QTRY_VERIFY_WITH_TIMEOUT(!upload_->isVisible(), 5000);
+  EXPECT_FALSE(upload_->Uploading());
+  const std::size_t sent = Recorded().size();
+  EXPECT_LT(sent, 65u * 116u);
+  QTest::qWait(400);  // nothing more goes out after the close
+  EXPECT_EQ(Recorded().size(), sent);
+}
+
+TEST_F(UploadDialog, PortMenuChecksOnePortAndEnablesTheUpload) {
+  StartEditor();
+  Item("N3x43")->trigger();
+  QMenu* popup = Control<QMenu>(form_.get(), "PopupMenu2");
+  Item("COM1")->trigger();
+  QTRY_VERIFY(popup->isVisible());
+  EXPECT_TRUE(Item("COM21")->toolTip().contains(QStringLiteral("/dev/ttyS1")));
+  EXPECT_TRUE(Item("COM21")->toolTip().contains(QStringLiteral("QF40_COM2")));
+  EXPECT_TRUE(Item("COM11")->toolTip().contains(QString::fromLocal8Bit(::getenv("QF40_COM1"))));
+  popup->hide();
+
+  Item("N14")->trigger();
+  EXPECT_TRUE(Item("N14")->isChecked());
+  EXPECT_FALSE(Item("COM11")->isChecked());
+  EXPECT_FALSE(Item("N3")->isEnabled());
+  EXPECT_FALSE(port_->IsOpen());
+
+  Item("COM11")->trigger();
+  EXPECT_TRUE(port_->IsOpen());
+  EXPECT_EQ(port_->CurrentPortNumber(), 1);
+  EXPECT_TRUE(Item("COM11")->isChecked());
+  EXPECT_FALSE(Item("N14")->isChecked());
+  EXPECT_TRUE(Item("N3")->isEnabled());
+  EXPECT_EQ(port_->BaudRate(), 19200u);
+}
+
+TEST_F(UploadDialog, FailedOpenSaysWhyAndWhichDeviceTheComPortIs) {
+  StartEditor();
+  ::setenv("QF40_COM8", (dir_ / "no-such-adapter").c_str(), 1);
+  dialogs_.ExpectMessage();  // "Can't open ..."
+  dialogs_.ExpectMessage();  // "無法開啟 COM 連接埠"
+  Item("COM81")->trigger();
+  QTRY_COMPARE(dialogs_.calls().size(), 2u);
+  for (const ScriptedDialogs::Call& call : dialogs_.calls()) {
+    EXPECT_TRUE(call.detail.contains(QStringLiteral("no such device")))
+        << call.detail.toStdString();
+    EXPECT_TRUE(call.detail.contains(QStringLiteral("COM8 is "))) << call.detail.toStdString();
+    EXPECT_TRUE(call.detail.contains(QStringLiteral("QF40_COM8")));
+  }
+  EXPECT_TRUE(Item("COM81")->isChecked()) << "checked whether or not the open succeeded";
+  EXPECT_TRUE(Item("N3")->isEnabled());
+}
+
+}  // namespace
