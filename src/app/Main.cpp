@@ -132,9 +132,3 @@ void TForm1::COM71Click() {}
 void TForm1::COM81Click() {}
 void TForm1::N14Click() {}
 void TForm1::N3Click() {}
-void TForm1::N8Click() {}
-void TForm1::N9Click() {}
-void TForm1::N11Click() {}
-void TForm1::Button3MouseDown() {}
-void TForm1::Button3MouseUp() {}
-void TForm1::Timer1Timer() {}

@@ -18,4 +18,10 @@ QPixmap SelectionMarker(int width, int height);
 // because the cover's message line is centred over it.
 QPixmap CoverPicture(QSize size);
 
+// The on-screen keyboard of a layer (0 lower-case letters, 1 upper case), every key drawn over
+// exactly the box its hit test finds it in, with its label.
+QPixmap KeyboardPicture(int layer);
+// The layer toggle: a capital and a small A.
+QPixmap LayerTogglePicture(int width, int height);
+
 }  // namespace artwork
