@@ -8,5 +8,6 @@ namespace qf40::cli {
 int RunNew(const CommandLine& line);
 int RunInfo(const CommandLine& line);
 int RunDump(const CommandLine& line);
+int RunRespond(const CommandLine& line);
 
 }  // namespace qf40::cli

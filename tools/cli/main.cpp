@@ -11,6 +11,7 @@ constexpr const char* kUsage =
     "Usage: qf40-cli new --layout N FILE\n"
     "       qf40-cli info FILE\n"
     "       qf40-cli dump --json FILE\n"
+    "       qf40-cli respond FILE --port DEVICE [--baud N]\n"
     "Run 'qf40-cli --help' or 'qf40-cli COMMAND --help' for more.\n";
 
 constexpr const char* kHelp =
@@ -22,6 +23,8 @@ constexpr const char* kHelp =
     "                        File > New > layout N (0 to 13)\n"
     "  info FILE             whether the editor accepts FILE, its mode word, layout and keys\n"
     "  dump --json FILE      every record of FILE with its fields, as JSON\n"
+    "  respond FILE --port DEVICE [--baud N]\n"
+    "                        answer a panel's key frames with FILE's replies until stopped\n"
     "\n"
     "Exit status: 0 done (file accepted), 1 file refused or not written, 2 usage error.\n"
     "'qf40-cli COMMAND --help' describes a command and its output.\n";
@@ -35,6 +38,7 @@ constexpr Command kCommands[] = {
     {"new", qf40::cli::RunNew},
     {"info", qf40::cli::RunInfo},
     {"dump", qf40::cli::RunDump},
+    {"respond", qf40::cli::RunRespond},
 };
 
 // Output that could not be written is a failure, not a success with nothing to show.
