@@ -121,10 +121,3 @@ void TForm1::V1Click() {
   dialogs_.Message(this, app::text::kVersionTitle, app::VersionText(), Dialogs::Icon::Information);
 }
 
-// The test functions and the keyboard arrive with their dialogs.
-void TForm1::N8Click() {}
-void TForm1::N9Click() {}
-void TForm1::N11Click() {}
-void TForm1::Button3MouseDown() {}
-void TForm1::Button3MouseUp() {}
-void TForm1::Timer1Timer() {}

@@ -29,8 +29,14 @@ class QTimer;
 
 class Dialogs;
 class TForm5;
+class TForm2;
+class TForm3;
+class TForm4;
 class TForm7;
 
+#include "link/serial_link.h"
+#include "protocol/clock.h"
+#include "protocol/test_transmit.h"
 #include "serial/serial_port.h"
 
 namespace app {
@@ -59,6 +65,22 @@ class TForm1 : public QMainWindow {
   // What the slot frames take from the window: the three box values as they read now, and
   // whether the project sends "OFF" and "2 ON" from them.
   qf40::protocol::SlotFrameValues UploadFrameValues() const;
+  // The key's line-settings dialog, the test dialog and the on-screen keyboard.
+  void SetLineSettingsDialog(TForm2* dialog) { lineSettingsDialog_ = dialog; }
+  void SetTestDialog(TForm3* dialog) { testDialog_ = dialog; }
+  void SetKeyboard(TForm4* keyboard) { keyboard_ = keyboard; }
+
+  // What the dialogs use of the editor.
+  qf40::serial::SerialPort& Port() { return port_; }
+  // Record byte 3 of the current key; 0 while no key is current.
+  std::uint8_t CurrentLineSettingsByte() const;
+  // Writes record byte 3 of the current key and shows the key again; the project stays unchanged.
+  void StoreLineSettingsByte(std::uint8_t value);
+  // The hidden port baud list: its selected item's text, empty without a selection.
+  QString PortBaudText() const;
+  // An on-screen keyboard click: the label in ASCII mode, else the code in hex, into the focused
+  // data cell, which then moves on by one.
+  void TypeKeyboardKey(const QString& label, std::uint8_t code);
 
   // Editor state.
   qf40::ProjectDocument& Document() { return document_; }
@@ -229,6 +251,10 @@ class TForm1 : public QMainWindow {
   void ShowSelection(Qt::MouseButton button, bool prepared);
   void ShowLayout(int layout, bool keyPrepared);
 
+  // Test transmit (MainTest.cpp).
+  void TestSend(bool fromTimer);
+  qf40::protocol::TestSendInput TestSendInput() const;
+
   // Project helpers (MainProject.cpp).
   enum class SaveOutcome { Saved, Cancelled, Failed };
   // What became of unsaved changes before a command that would drop them.
@@ -263,6 +289,14 @@ class TForm1 : public QMainWindow {
   bool showingPortMessage_ = false;
   TForm7* accountDialog_ = nullptr;
   TForm5* uploadDialog_ = nullptr;
+  TForm2* lineSettingsDialog_ = nullptr;
+  TForm3* testDialog_ = nullptr;
+  TForm4* keyboard_ = nullptr;
+
+  // Test transmit over the program's port.
+  qf40::SerialLink link_{port_};
+  qf40::protocol::SteadyClock clock_;
+  qf40::protocol::TestTransmitter transmitter_{link_, clock_};
 
   // State.
   qf40::ProjectDocument document_;

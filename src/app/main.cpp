@@ -6,13 +6,17 @@
 #include <cstdio>
 #include <exception>
 
+#include "app/BandRate.h"
+#include "app/ChanelSetup.h"
 #include "app/Dialogs.h"
+#include "app/Keyboard.h"
 #include "app/Main.h"
 #include "app/Pass.h"
 #include "app/QtTranslations.h"
 #include "app/Unit5.h"
 #include "link/serial_link.h"
 #include "protocol/clock.h"
+#include "app/Test.h"
 #include "serial/serial_port.h"
 
 namespace {
@@ -47,9 +51,16 @@ int main(int argc, char* argv[]) {
     TForm1 form1(port, dialogs);
     TForm5 form5(form1, link, clock);
     form1.SetUploadDialog(&form5);
-    // TForm3 (test), TForm2 and TForm6 (line settings) and TForm4 (keyboard) are created here,
-    // in this order, before the account dialog.
+    TForm3 form3(form1, &form1);
+    TForm2 form2(form1, dialogs, &form1);
+    TForm6 form6(port, &form1);
+    TForm4 form4(form1, &form1);
     TForm7 form7(&form1);
+    form1.SetTestDialog(&form3);
+    form1.SetLineSettingsDialog(&form2);
+    form1.SetKeyboard(&form4);
+    form3.SetBaudDialog(&form6);
+    form6.SetBaudDisplay([&form3](const QString& baud) { form3.SetBaudText(baud); });
     form1.SetAccountDialog(&form7);
 
     QObject::connect(&form1, &TForm1::Closed, &application, &QApplication::quit,

@@ -72,9 +72,21 @@ TEST(SimOptions, HelpWinsAndDocumentsEveryOption) {
   EXPECT_EQ(Parse({"-h"}).outcome, ParsedOptions::Outcome::ShowHelp);
   const std::string help = HelpText("qf40-panel-sim");
   for (const char* option : {"--link", "--record", "--answer-delay", "--verbose", "--silent-at",
-                             "--nak-at", "--bad-identity", "--handshake-len", "--hangup-at"}) {
+                             "--nak-at", "--bad-identity", "--handshake-len", "--hangup-at",
+                             "--device-value", "--press", "--press-every"}) {
     EXPECT_THAT(help, testing::HasSubstr(option));
   }
+}
+
+TEST(SimOptions, TakesTheDeviceAndPressRoles) {
+  const ParsedOptions device = Parse({"--device-value", "7f"});
+  ASSERT_EQ(device.outcome, ParsedOptions::Outcome::Run) << device.error;
+  EXPECT_EQ(device.options.deviceValue, 0x7F);
+  const ParsedOptions press = Parse({"--press=/tmp/a:b.qfe:12", "--press-every", "600"});
+  ASSERT_EQ(press.outcome, ParsedOptions::Outcome::Run) << press.error;
+  EXPECT_EQ(press.options.pressProject, "/tmp/a:b.qfe");
+  EXPECT_EQ(press.options.pressKey, 12);
+  EXPECT_EQ(press.options.pressEveryMs, 600u);
 }
 
 struct BadLine {
@@ -104,7 +116,14 @@ INSTANTIATE_TEST_SUITE_P(
         BadLine{{"--nak-at", "3:"}, "--nak-at"}, BadLine{{"--nak-at", ":2"}, "--nak-at"},
         BadLine{{"--silent-at", "2", "--silent-at", "3"}, "twice"},
         BadLine{{"--silent-at", "2", "--nak-at", "2:5"}, "different"},
-        BadLine{{"--hangup-at", "4", "--silent-at", "4"}, "different"}));
+        BadLine{{"--hangup-at", "4", "--silent-at", "4"}, "different"},
+        BadLine{{"--device-value", "7"}, "--device-value"},
+        BadLine{{"--device-value", "7G"}, "--device-value"},
+        BadLine{{"--device-value", "+7F"}, "--device-value"},
+        BadLine{{"--press", "panel.qfe"}, "--press"},
+        BadLine{{"--press", "panel.qfe:64"}, "--press"}, BadLine{{"--press", ":3"}, "--press"},
+        BadLine{{"--press-every", "0"}, "--press-every"},
+        BadLine{{"--device-value", "00", "--press", "a.qfe:1"}, "roles"}));
 
 }  // namespace
 }  // namespace qf40::panelsim

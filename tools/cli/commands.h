@@ -9,5 +9,6 @@ int RunNew(const CommandLine& line);
 int RunInfo(const CommandLine& line);
 int RunDump(const CommandLine& line);
 int RunUpload(const CommandLine& line);
+int RunRespond(const CommandLine& line);
 
 }  // namespace qf40::cli

@@ -12,6 +12,7 @@ constexpr const char* kUsage =
     "       qf40-cli info FILE\n"
     "       qf40-cli dump --json FILE\n"
     "       qf40-cli upload FILE --port DEVICE\n"
+    "       qf40-cli respond FILE --port DEVICE [--baud N]\n"
     "Run 'qf40-cli --help' or 'qf40-cli COMMAND --help' for more.\n";
 
 constexpr const char* kHelp =
@@ -25,6 +26,8 @@ constexpr const char* kHelp =
     "  dump --json FILE      every record of FILE with its fields, as JSON\n"
     "  upload FILE --port DEVICE\n"
     "                        upload FILE to the panel on DEVICE as the editor's \"載入\" does\n"
+    "  respond FILE --port DEVICE [--baud N]\n"
+    "                        answer a panel's key frames with FILE's replies until stopped\n"
     "\n"
     "Exit status: 0 done (file accepted), 1 file refused or not written, 2 usage error;\n"
     "upload: 0 uploaded, 1 upload failed, 2 usage error or refused file.\n"
@@ -40,6 +43,7 @@ constexpr Command kCommands[] = {
     {"info", qf40::cli::RunInfo},
     {"dump", qf40::cli::RunDump},
     {"upload", qf40::cli::RunUpload},
+    {"respond", qf40::cli::RunRespond},
 };
 
 // Output that could not be written is a failure, not a success with nothing to show.

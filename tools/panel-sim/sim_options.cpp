@@ -29,6 +29,10 @@ class Parser {
       TakeOption(args_[next_++]);
     }
     if (result_.outcome == ParsedOptions::Outcome::Run) CheckFaultsDiffer();
+    if (result_.outcome == ParsedOptions::Outcome::Run && result_.options.deviceValue &&
+        result_.options.pressKey != 0) {
+      Fail("--device-value and --press are two different roles; choose one");
+    }
     return result_;
   }
 
@@ -69,6 +73,12 @@ class Parser {
       if (const auto k = Number(name, inlineValue, 1, UINT32_MAX)) faults.hangUpAt = *k;
     } else if (name == "--nak-at") {
       TakeRefusal(inlineValue);
+    } else if (name == "--device-value") {
+      TakeDeviceValue(inlineValue);
+    } else if (name == "--press") {
+      TakePress(inlineValue);
+    } else if (name == "--press-every") {
+      if (const auto ms = Number(name, inlineValue, 1, kLongestAnswerDelayMs)) o.pressEveryMs = *ms;
     } else {
       Fail("unknown option " + std::string(arg));
     }
@@ -77,7 +87,8 @@ class Parser {
   static bool TakesValue(std::string_view name) {
     return name == "--link" || name == "--record" || name == "--answer-delay" ||
            name == "--handshake-len" || name == "--silent-at" || name == "--hangup-at" ||
-           name == "--nak-at";
+           name == "--nak-at" || name == "--device-value" || name == "--press" ||
+           name == "--press-every";
   }
 
   // --nak-at K or K:N
@@ -94,6 +105,35 @@ class Parser {
     }
     result_.options.behaviour.faults.refuseAt = *at;
     result_.options.behaviour.faults.refuseTimes = *times;
+  }
+
+  // --device-value HEX2: two hexadecimal characters.
+  void TakeDeviceValue(std::optional<std::string_view> inlineValue) {
+    const auto value = Value("--device-value", inlineValue);
+    if (!value) return;
+    std::uint32_t number = 0;
+    const char* end = value->data() + value->size();
+    const auto [stop, error] = std::from_chars(value->data(), end, number, 16);
+    if (value->size() != 2 || error != std::errc() || stop != end) {
+      return Fail("--device-value wants two hexadecimal characters, not \"" + std::string(*value) +
+                  "\"");
+    }
+    result_.options.deviceValue = static_cast<std::uint8_t>(number);
+  }
+
+  // --press FILE:K, K from 1 to 63; the last colon splits, so a path may hold colons.
+  void TakePress(std::optional<std::string_view> inlineValue) {
+    const auto value = Value("--press", inlineValue);
+    if (!value) return;
+    const auto colon = value->rfind(':');
+    const auto key =
+        colon == value->npos ? std::nullopt : ParseNumber(value->substr(colon + 1), 1, 63);
+    if (!key || colon == 0) {
+      return Fail("--press wants FILE:K with K a key from 1 to 63, not \"" + std::string(*value) +
+                  "\"");
+    }
+    result_.options.pressProject = std::string(value->substr(0, colon));
+    result_.options.pressKey = static_cast<int>(*key);
   }
 
   std::optional<std::string_view> Value(std::string_view name,
@@ -171,6 +211,16 @@ the previous one byte for byte after an "NG" is another attempt at the same slot
   --bad-identity       answer the handshake with a wrong identity
   --handshake-len N    send only the first N bytes (0 to 116) of the handshake answer
   --hangup-at K        close the terminal when the K-th slot frame arrives, then exit
+
+Other roles (instead of the panel's upload answers):
+  --device-value HEX2  be the device attached to a panel: answer every request (bytes followed
+                       by 10 ms of quiet) with 02 '0' '1' 'R' '0' '1' H H 03, H H being HEX2;
+                       nine bytes with 'W' at their fourth place are a write-back and are not
+                       answered; --record appends every request and write-back, raw
+  --press FILE:K       be a panel pressing key K (1 to 63) of the project FILE: send its TX
+                       bytes (count cell and data) one second after start; everything that
+                       comes back is recorded with --record
+  --press-every MS     press again every MS milliseconds
 
 The simulator serves until SIGTERM, SIGINT or SIGHUP. When its standard input is a pipe or a
 socket it also ends when the other end of that input closes, so a parent that closes the

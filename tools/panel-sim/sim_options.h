@@ -1,6 +1,8 @@
 // Command line of qf40-panel-sim.
 #pragma once
 
+#include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -14,6 +16,13 @@ struct SimOptions {
   std::string linkPath;    // empty: no link
   std::string recordPath;  // empty: no record
   bool verbose = false;
+  // The attached device's role: answer read requests with this value, take write-backs.
+  std::optional<std::uint8_t> deviceValue;
+  // A panel's role: press key `pressKey` of `pressProject` (after a second, then every
+  // `pressEveryMs` when not 0).
+  std::string pressProject;
+  int pressKey = 0;
+  std::uint32_t pressEveryMs = 0;
 };
 
 struct ParsedOptions {

@@ -14,6 +14,7 @@
 #include <optional>
 
 #include "device_link.h"
+#include "device_roles.h"
 #include "frame_recogniser.h"
 #include "panel_session.h"
 #include "pseudo_terminal.h"
@@ -33,6 +34,9 @@ constexpr std::size_t kReadSize = 4096;
 constexpr std::size_t kUnreadAnswerLimit = 1 << 20;
 // A device side that hangs up again at once after being reopened cannot be served.
 constexpr int kHangUpsInARowLimit = 3;
+// The attached device takes a request as complete after this much quiet.
+constexpr auto kRequestGap = std::chrono::milliseconds(10);
+constexpr auto kFirstPress = std::chrono::milliseconds(1000);
 
 void Say(const std::string& line) {
   std::fprintf(stderr, "qf40-panel-sim: %s\n", line.c_str());
@@ -65,17 +69,23 @@ class Simulator {
   enum class End { Stopped, InputEnded, HungUp, Failed };
 
   Simulator(const SimOptions& options, PseudoTerminal& terminal, const StopSignals& stop,
-            UniqueFd record)
+            UniqueFd record, std::optional<Bytes> pressFrame)
       : options_(options),
         terminal_(terminal),
         stop_(stop),
         record_(std::move(record)),
         session_(options.behaviour),
-        watchInput_(InputIsWatched()) {}
+        watchInput_(InputIsWatched()),
+        pressFrame_(std::move(pressFrame)) {
+    if (options.deviceValue) device_.emplace(*options.deviceValue);
+    if (pressFrame_) nextPress_ = Clock::now() + kFirstPress;
+  }
 
   End Serve() {
     while (!end_) {
       SendDueAnswers();
+      PressWhenDue();
+      AnswerQuietRequest();
       WaitAndHandleEvents();
     }
     return *end_;
@@ -118,6 +128,10 @@ class Simulator {
       const auto stale = lastInput_ + kFrameGap;
       if (!wake || stale < *wake) wake = stale;
     }
+    if (nextPress_ && (!wake || *nextPress_ < *wake)) wake = nextPress_;
+    if (!request_.empty() && (!wake || lastInput_ + kRequestGap < *wake)) {
+      wake = lastInput_ + kRequestGap;
+    }
     if (!wake) return -1;
     const auto left = std::chrono::ceil<std::chrono::milliseconds>(*wake - Clock::now());
     return static_cast<int>(std::max<std::chrono::milliseconds::rep>(left.count(), 0));
@@ -141,6 +155,15 @@ class Simulator {
   }
 
   void TakeBytes(std::span<const std::uint8_t> bytes) {
+    if (device_) {
+      request_.insert(request_.end(), bytes.begin(), bytes.end());
+      return;
+    }
+    if (pressFrame_) {
+      RecordFrame(bytes);
+      Log("received " + std::to_string(bytes.size()) + " byte(s) after a press");
+      return;
+    }
     const auto skippedBefore = recogniser_.SkippedBytes();
     recogniser_.Feed(bytes, [this](const Frame& frame) { OnFrame(frame); });
     const auto skipped = recogniser_.SkippedBytes() - skippedBefore;
@@ -171,6 +194,31 @@ class Simulator {
     if (!record_.Valid()) return;
     if (!WriteAll(record_.Get(), frame)) {
       Say("recording a frame to " + options_.recordPath + " failed: " + Reason());
+    }
+  }
+
+  void AnswerQuietRequest() {
+    if (request_.empty() || Clock::now() < lastInput_ + kRequestGap) return;
+    const AttachedDevice::Outcome outcome = device_->OnRequest(request_);
+    RecordFrame(request_);
+    if (outcome.writeBack) {
+      Log("took a write-back of " + std::to_string(request_.size()) + " byte(s)");
+    } else {
+      unsent_.insert(unsent_.end(), outcome.answer.begin(), outcome.answer.end());
+      Log("answered a request of " + std::to_string(request_.size()) + " byte(s)");
+      FlushAnswers();
+    }
+    request_.clear();
+  }
+
+  void PressWhenDue() {
+    if (!nextPress_ || Clock::now() < *nextPress_) return;
+    unsent_.insert(unsent_.end(), pressFrame_->begin(), pressFrame_->end());
+    Log("pressed key " + std::to_string(options_.pressKey));
+    FlushAnswers();
+    nextPress_.reset();
+    if (options_.pressEveryMs != 0) {
+      nextPress_ = Clock::now() + std::chrono::milliseconds(options_.pressEveryMs);
     }
   }
 
@@ -247,6 +295,10 @@ class Simulator {
   Clock::time_point lastInput_ = Clock::now();
   int hangUpsInARow_ = 0;
   std::optional<End> end_;
+  std::optional<AttachedDevice> device_;
+  Bytes request_;
+  std::optional<Bytes> pressFrame_;
+  std::optional<Clock::time_point> nextPress_;
 };
 
 std::optional<UniqueFd> OpenRecord(const std::string& path) {
@@ -276,6 +328,14 @@ int RunPanelSimulator(const SimOptions& options) {
   }
   std::optional<UniqueFd> record = OpenRecord(options.recordPath);
   if (!record) return kSetupFailed;
+  std::optional<Bytes> pressFrame;
+  if (options.pressKey != 0) {
+    pressFrame = PressedKeyFrame(options.pressProject, options.pressKey, error);
+    if (!pressFrame) {
+      Say(error);
+      return kSetupFailed;
+    }
+  }
   std::optional<PseudoTerminal> terminal = PseudoTerminal::Open(error);
   if (!terminal) {
     Say("cannot create a pseudo-terminal: " + error);
@@ -293,7 +353,7 @@ int RunPanelSimulator(const SimOptions& options) {
   }
   AnnounceDevicePath(terminal->DevicePath());
 
-  Simulator simulator(options, *terminal, stop, std::move(*record));
+  Simulator simulator(options, *terminal, stop, std::move(*record), std::move(pressFrame));
   switch (simulator.Serve()) {
     case Simulator::End::Stopped:
       if (options.verbose) Say("stopped by signal " + std::to_string(stop.Received()));

@@ -1,0 +1,33 @@
+#include "app/LEARN.h"
+
+#include <QMetaObject>
+#include <QPointer>
+#include <vector>
+
+#include "app/Test.h"
+
+LEARNING::LEARNING(qf40::protocol::Port& port, const qf40::KeyTable& table, TForm3& dialog)
+    : dialog_(&dialog),
+      steps_([target = QPointer<TForm3>(&dialog)](qf40::protocol::SynchronizedSteps::Step step) {
+        // Qt drops the call when the dialog is gone; the steps' cancel covers the rest.
+        if (target) QMetaObject::invokeMethod(target, std::move(step), Qt::QueuedConnection);
+      }) {
+  thread_ = std::make_unique<qf40::protocol::ReceiveThread>(port, table, *this);
+}
+
+LEARNING::~LEARNING() {
+  steps_.Cancel();
+  thread_->Stop();
+}
+
+void LEARNING::ShowArriving(std::span<const std::uint8_t> chunk) {
+  steps_.Run([dialog = dialog_, bytes = std::vector<std::uint8_t>(chunk.begin(), chunk.end())] {
+    dialog->ShowArriving(bytes);
+  });
+}
+
+void LEARNING::ShowMatch(std::span<const std::uint8_t> chunk,
+                         const qf40::protocol::ChunkAnswer& answer) {
+  steps_.Run([dialog = dialog_, bytes = std::vector<std::uint8_t>(chunk.begin(), chunk.end()),
+              answer] { dialog->MatchChunk(bytes, answer); });
+}

@@ -1,0 +1,31 @@
+// LEARN: LEARNING, the test dialog's receive thread. It plays the attached device with a snapshot
+// of the key table and shows what it sees through steps run on the UI thread.
+#pragma once
+
+#include <memory>
+
+#include "model/key_record.h"
+#include "protocol/port.h"
+#include "protocol/receive_thread.h"
+#include "protocol/synchronized_steps.h"
+
+class TForm3;
+
+class LEARNING final : public qf40::protocol::ReceiveListener {
+ public:
+  // Starts at once; ShowArriving and MatchChunk of `dialog` run on its thread.
+  LEARNING(qf40::protocol::Port& port, const qf40::KeyTable& table, TForm3& dialog);
+  // Lets a step that waits for the UI go, drops queued steps, and joins the thread.
+  ~LEARNING() override;
+  LEARNING(const LEARNING&) = delete;
+  LEARNING& operator=(const LEARNING&) = delete;
+
+  void ShowArriving(std::span<const std::uint8_t> chunk) override;
+  void ShowMatch(std::span<const std::uint8_t> chunk,
+                 const qf40::protocol::ChunkAnswer& answer) override;
+
+ private:
+  TForm3* dialog_;
+  qf40::protocol::SynchronizedSteps steps_;
+  std::unique_ptr<qf40::protocol::ReceiveThread> thread_;
+};

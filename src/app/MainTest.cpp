@@ -1,0 +1,116 @@
+// Main: the test transmit of the "發" button, and the entries to the line-settings dialog, the
+// test dialog and the on-screen keyboard.
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
+
+#include "app/ChanelSetup.h"
+#include "app/FieldText.h"
+#include "app/Keyboard.h"
+#include "app/Main.h"
+#include "app/Test.h"
+#include "protocol/test_frames.h"
+
+namespace {
+
+constexpr int kTestCells = 48;
+
+}  // namespace
+
+void TForm1::Button3MouseDown() {
+  transmitter_.Press(qf40::SettingsOf({.baud = comboBoxes_[1]->currentIndex(),
+                                       .parity = comboBoxes_[5]->currentIndex(),
+                                       .dataBits = comboBoxes_[6]->currentIndex(),
+                                       .stopBits = comboBoxes_[7]->currentIndex()}));
+  const auto plan = qf40::protocol::SendingPlanFor(comboBoxes_[3]->currentIndex());
+  switch (plan.kind) {
+    case qf40::protocol::SendingPlan::Kind::Once:
+      TestSend(false);
+      break;
+    case qf40::protocol::SendingPlan::Kind::Repeat:
+      // The first send comes with the first tick, one interval after the press.
+      timer1_->start(static_cast<int>(plan.intervalMs));
+      break;
+    case qf40::protocol::SendingPlan::Kind::Nothing:
+      break;
+  }
+}
+
+void TForm1::Button3MouseUp() {
+  timer1_->stop();
+  edit118_->clear();
+  transmitter_.Release();
+}
+
+void TForm1::Timer1Timer() {
+  TestSend(true);
+}
+
+void TForm1::TestSend(bool fromTimer) {
+  const qf40::protocol::TestSendOutcome outcome = transmitter_.TestSend(TestSendInput());
+  if (outcome.result) edit118_->setText(QString::fromStdString(*outcome.result));
+  // A repetition ends at the value's limit although the button is still held.
+  if (fromTimer && outcome.clamped) timer1_->stop();
+}
+
+qf40::protocol::TestSendInput TForm1::TestSendInput() const {
+  std::vector<std::u32string> cells;
+  cells.reserve(kTestCells);
+  for (int i = 0; i < kTestCells; ++i) {
+    cells.push_back(app::ToCellText(dataCells_[static_cast<std::size_t>(i)]->text()));
+  }
+  qf40::protocol::TestSendInput input;
+  input.keyCurrent = CurrentKeyValid();
+  input.asciiMode = displayMode_ == qf40::DisplayMode::Ascii;
+  const auto limit =
+      qf40::protocol::TestCellLimit(checkBoxes_[1]->isChecked(), checkBoxes_[2]->isChecked());
+  input.frame = qf40::protocol::BuildTestFrame(cells, limit, input.asciiMode);
+  if (checkBoxes_[3]->isChecked()) {
+    input.adjust = qf40::protocol::AdjustDirection::Up;
+  } else if (checkBoxes_[4]->isChecked()) {
+    input.adjust = qf40::protocol::AdjustDirection::Down;
+  }
+  input.step = comboBoxes_[4]->currentIndex();
+  return input;
+}
+
+void TForm1::N8Click() {
+  if (CurrentKeyValid() && lineSettingsDialog_ != nullptr) lineSettingsDialog_->ShowModal();
+}
+
+void TForm1::N9Click() {
+  if (testDialog_ != nullptr) testDialog_->ShowModal();
+}
+
+void TForm1::N11Click() {
+  if (keyboard_ != nullptr) keyboard_->ShowKeyboard();
+}
+
+std::uint8_t TForm1::CurrentLineSettingsByte() const {
+  if (!CurrentKeyValid()) return 0;
+  return KeyTable().at(CurrentKey(), qf40::field::kLineSettings);
+}
+
+void TForm1::StoreLineSettingsByte(std::uint8_t value) {
+  if (!CurrentKeyValid()) return;
+  CurrentRecord()[qf40::field::kLineSettings] = value;
+  ShowKey();
+}
+
+QString TForm1::PortBaudText() const {
+  return comboBoxes_[1]->currentIndex() < 0 ? QString() : comboBoxes_[1]->currentText();
+}
+
+void TForm1::TypeKeyboardKey(const QString& label, std::uint8_t code) {
+  // Past the last data cell a click writes nothing and hands the focus to the store button.
+  if (focusedCell_ < 0 || focusedCell_ >= qf40::kDataCellCount) {
+    button1_->setFocus();
+    return;
+  }
+  const QString value =
+      displayMode_ == qf40::DisplayMode::Ascii ? label : app::ToQString(qf40::ByteToHex(code));
+  dataCells_[static_cast<std::size_t>(focusedCell_)]->setText(value);
+  ++focusedCell_;
+}

@@ -1,0 +1,58 @@
+// Test: TForm3, the test dialog that stands in for the device a panel talks to.
+#pragma once
+
+#include <QWidget>
+#include <memory>
+#include <span>
+
+#include "link/serial_link.h"
+#include "protocol/chunk_matcher.h"
+
+class QLineEdit;
+class QPushButton;
+class QTextEdit;
+class LEARNING;
+class TForm1;
+class TForm6;
+
+class TForm3 : public QWidget {
+  Q_OBJECT
+
+ public:
+  TForm3(TForm1& editor, QWidget* parent = nullptr);
+  ~TForm3() override;
+
+  void SetBaudDialog(TForm6* dialog) { baudDialog_ = dialog; }
+  // Shows the dialog application-modal without a nested event loop; starts the receive thread.
+  void ShowModal();
+  // The baud box; the baud dialog writes the chosen baud here.
+  void SetBaudText(const QString& text);
+  bool Receiving() const { return learning_ != nullptr; }
+
+  // Synchronized steps of the receive thread.
+  void ShowArriving(std::span<const std::uint8_t> chunk);
+  void MatchChunk(std::span<const std::uint8_t> chunk, const qf40::protocol::ChunkAnswer& answer);
+
+ public slots:
+  void Button1Click();
+  void Button2Click();
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+
+ private:
+  void FormActivate();
+  void FormClose();
+  void AppendBytes(std::span<const std::uint8_t> bytes);
+  QString ByteText(std::uint8_t byte) const;
+
+  TForm1& editor_;
+  qf40::SerialLink link_;
+  TForm6* baudDialog_ = nullptr;
+  std::unique_ptr<LEARNING> learning_;
+
+  QLineEdit* edit1_ = nullptr;
+  QLineEdit* edit2_ = nullptr;
+  QLineEdit* edit9_ = nullptr;
+  QTextEdit* richEdit1_ = nullptr;
+};

@@ -1,0 +1,35 @@
+// The receive loop on a thread of its own, with a snapshot of the key table, ended and joined
+// promptly however it is waiting.
+#pragma once
+
+#include <thread>
+
+#include "model/key_record.h"
+#include "protocol/chunk_matcher.h"
+#include "protocol/port.h"
+#include "protocol/receive_loop.h"
+
+namespace qf40::protocol {
+
+class ReceiveThread {
+ public:
+  // Starts at once. `port` and `listener` must outlive the thread (until Stop or destruction).
+  ReceiveThread(Port& port, const KeyTable& table, ReceiveListener& listener);
+  ~ReceiveThread() { Stop(); }
+  ReceiveThread(const ReceiveThread&) = delete;
+  ReceiveThread& operator=(const ReceiveThread&) = delete;
+
+  // Asks the loop to end; it stops sleeping at once.
+  void RequestStop() { clock_.Stop(); }
+  // RequestStop and wait for the thread. A listener that waits for this thread's caller must be
+  // released first.
+  void Stop();
+
+ private:
+  StoppableClock clock_;
+  ChunkResponder responder_;
+  ReceiveLoop loop_;
+  std::thread thread_;
+};
+
+}  // namespace qf40::protocol

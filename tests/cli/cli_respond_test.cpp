@@ -1,0 +1,131 @@
+// qf40-cli respond against a panel played by the test on a pseudo-terminal.
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "cli/cli_runner.h"
+#include "support/bytes.h"
+#include "support/com_port_variable.h"
+#include "support/pseudo_terminal.h"
+#include "support/temp_dir.h"
+#include "support/waiting.h"
+
+namespace qf40::cli_test {
+namespace {
+
+namespace st = test_support;
+using namespace std::chrono_literals;
+using test_support::Bytes;
+
+// A new M305 1 x 2 project whose key 1 (in use) sends 03 31 32 33 and expects 02 4F 4B.
+std::string ProjectWithKey(const st::TempDir& dir) {
+  const std::string path = dir.file("panel.qfe");
+  EXPECT_EQ(RunCli({"new", "--layout", "0", path}).exitCode, 0);
+  Bytes bytes = st::ReadFileBytes(path);
+  bytes[0] = 1;
+  const Bytes tx = {0x03, 0x31, 0x32, 0x33};
+  const Bytes rx = {0x02, 0x4F, 0x4B, 0xFF};
+  std::copy(tx.begin(), tx.end(), bytes.begin() + 8);
+  std::copy(rx.begin(), rx.end(), bytes.begin() + 56);
+  st::WriteFileBytes(path, bytes);
+  return path;
+}
+
+// The tool running in the background with its stdout in a file.
+class Responder {
+ public:
+  Responder(const std::vector<std::string>& args, const std::string& outPath,
+            const std::string& errPath) {
+    pid_ = ::fork();
+    if (pid_ == 0) {
+      const int out = ::open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      ::dup2(out, STDOUT_FILENO);
+      const int err = ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      ::dup2(err, STDERR_FILENO);
+      std::vector<char*> argv;
+      std::string program = QF40_CLI_PATH;
+      argv.push_back(program.data());
+      std::vector<std::string> copies = args;
+      for (std::string& arg : copies) argv.push_back(arg.data());
+      argv.push_back(nullptr);
+      ::execv(argv[0], argv.data());
+      ::_exit(127);
+    }
+  }
+  // Sends SIGTERM and returns the exit code.
+  int Stop() {
+    ::kill(pid_, SIGTERM);
+    int status = 0;
+    ::waitpid(pid_, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  }
+
+ private:
+  pid_t pid_ = -1;
+};
+
+std::string ReadText(const std::string& path) {
+  std::ifstream in(path);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+TEST(CliRespond, AnswersAPressedKeyOnceWithinASecondAndAgainAfterIt) {
+  st::TempDir dir;
+  const std::string project = ProjectWithKey(dir);
+  st::PseudoTerminal panel;
+  Responder responder({"respond", project, "--port", panel.SlavePath()}, dir.file("out.txt"),
+                      dir.file("err.txt"));
+  // Until the port is open and raw, the terminal echoes what the panel sends.
+  ASSERT_TRUE(st::Eventually(
+      [&] { return ReadText(dir.file("err.txt")).find("answering on") != std::string::npos; }));
+  const st::Bytes key = {0x03, 0x31, 0x32, 0x33};
+  const st::Bytes reply = {0x02, 0x4F, 0x4B};
+  panel.Write(key);
+  EXPECT_EQ(panel.Read(3), reply);
+  std::this_thread::sleep_for(300ms);
+  panel.ReadAvailable();
+  panel.Write(key);  // within the second
+  EXPECT_TRUE(panel.Read(3, 500ms).empty());
+  std::this_thread::sleep_for(700ms);
+  panel.Write(key);
+  EXPECT_EQ(panel.Read(3), reply);
+  panel.Write({0x77});
+  std::this_thread::sleep_for(300ms);
+  EXPECT_EQ(responder.Stop(), 0);
+  const std::string out = ReadText(dir.file("out.txt"));
+  EXPECT_NE(out.find("key 1: received 03 31 32 33; replied 02 4F 4B\n"), std::string::npos) << out;
+  EXPECT_NE(out.find("key 1: received 03 31 32 33; no reply (within a second of the last reply)\n"),
+            std::string::npos)
+      << out;
+  EXPECT_NE(out.find("received 77; no match\n"), std::string::npos) << out;
+}
+
+TEST(CliRespond, ExitCodes) {
+  st::TempDir dir;
+  const std::string project = ProjectWithKey(dir);
+  st::WriteFileBytes(dir.file("short.qfe"), Bytes(100, 0));
+  struct Case {
+    std::vector<std::string> args;
+    int exitCode;
+  };
+  const Case cases[] = {
+      {{"respond", project}, 2},
+      {{"respond", project, "--port", "/dev/null", "--baud", "1234"}, 2},
+      {{"respond", dir.file("short.qfe"), "--port", "/dev/null"}, 2},
+      {{"respond", project, "--port", dir.file("no-such-device")}, 1},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(RunCli(c.args).exitCode, c.exitCode) << c.args.back();
+  }
+}
+
+}  // namespace
+}  // namespace qf40::cli_test

@@ -1,0 +1,153 @@
+// qf40-cli respond: stands in for the device a loaded panel talks to, without a window.
+#include <signal.h>
+#include <stdlib.h>
+
+#include <QCommandLineParser>
+#include <cstdio>
+#include <mutex>
+
+#include "cli_text.h"
+#include "commands.h"
+#include "link/serial_link.h"
+#include "model/list_items.h"
+#include "model/project_document.h"
+#include "protocol/receive_thread.h"
+#include "serial/serial_port.h"
+
+namespace qf40::cli {
+namespace {
+
+constexpr const char* kUsage = "Usage: qf40-cli respond FILE --port DEVICE [--baud N]\n";
+
+constexpr const char* kHelp =
+    "Usage: qf40-cli respond FILE --port DEVICE [--baud N]\n"
+    "Answers a panel's key frames as the test dialog does, for bench tests of a loaded panel:\n"
+    "loads FILE as the editor would, opens DEVICE (19200 baud, 8 data bits, no parity, one stop\n"
+    "bit unless --baud) and, for each chunk of bytes that arrives, finds the first key whose TX\n"
+    "bytes begin with it and writes that key's RX bytes back, at most once a second.\n"
+    "\n"
+    "Output (stdout), one line per chunk:\n"
+    "  key K: received HEX; replied HEX\n"
+    "  key K: received HEX; no reply (within a second of the last reply)\n"
+    "  key K: received HEX; no reply (the key has no RX bytes)\n"
+    "  received HEX; no match\n"
+    "K counts keys from 1, as the key cells do; 64 is the panel header slot. Within a second of\n"
+    "a reply, keys sent as 16- or 32-cell first frames are matched from the frame that follows.\n"
+    "\n"
+    "Options:\n"
+    "  --port DEVICE  the serial device: a path such as /dev/ttyUSB0, or COM1 to COM8\n"
+    "  --baud N       1200, 1800, 2400, 4800, 7200, 9600, 14400, 19200 or 38400\n"
+    "  -h, --help     show this help\n"
+    "\n"
+    "Runs until SIGINT or SIGTERM. Exit status: 0 after a signal, 1 when the port cannot be\n"
+    "opened, 2 for a usage error or a file the editor refuses.\n";
+
+class PrintingListener final : public protocol::ReceiveListener {
+ public:
+  void ShowArriving(std::span<const std::uint8_t>) override {}
+  void ShowMatch(std::span<const std::uint8_t> chunk,
+                 const protocol::ChunkAnswer& answer) override {
+    QString line;
+    const QString received = QStringLiteral("received %1").arg(HexBytes(chunk));
+    if (!answer.slot) {
+      line = received + QStringLiteral("; no match\n");
+    } else {
+      line = QStringLiteral("key %1: %2; ").arg(*answer.slot + 1).arg(received);
+      if (answer.withinReplyWindow) {
+        line += QStringLiteral("no reply (within a second of the last reply)\n");
+      } else if (answer.reply.empty()) {
+        line += QStringLiteral("no reply (the key has no RX bytes)\n");
+      } else {
+        line += QStringLiteral("replied %1\n").arg(HexBytes(answer.reply));
+      }
+    }
+    std::lock_guard lock(mutex_);
+    PrintOut(line);
+    std::fflush(stdout);
+  }
+
+ private:
+  std::mutex mutex_;
+};
+
+// "COMn" names a port of the menu; anything else is the device path for port 1.
+int SelectDevice(const QString& device, serial::SerialPort& port) {
+  bool number = false;
+  const int n = device.startsWith(QStringLiteral("COM")) ? device.mid(3).toInt(&number) : 0;
+  if (number && n >= 1 && n <= 8) {
+    port.SetCurrentPortNumber(n);
+    return n;
+  }
+  ::setenv("QF40_COM1", device.toLocal8Bit().constData(), 1);
+  port.SetCurrentPortNumber(1);
+  return 1;
+}
+
+}  // namespace
+
+int RunRespond(const CommandLine& line) {
+  QCommandLineParser parser;
+  parser.addOption(
+      {QStringLiteral("port"), QStringLiteral("serial device"), QStringLiteral("DEVICE")});
+  parser.addOption({QStringLiteral("baud"), QStringLiteral("baud rate"), QStringLiteral("N")});
+  if (auto done = ParseCommand(parser, line, kUsage, kHelp, 1)) return *done;
+  const QString file = parser.positionalArguments().first();
+  const std::optional<std::string> path = FileArgument(line, file);
+  if (!path) {
+    return UsageError(QStringLiteral("respond: cannot tell which file '%1' means").arg(file),
+                      kUsage);
+  }
+  if (!parser.isSet(QStringLiteral("port")) || parser.value(QStringLiteral("port")).isEmpty()) {
+    return UsageError(QStringLiteral("respond: --port DEVICE is required"), kUsage);
+  }
+  LineSettings settings = kPortDefaults;
+  if (parser.isSet(QStringLiteral("baud"))) {
+    const auto baud = BaudOfRate(parser.value(QStringLiteral("baud")).toUInt());
+    if (!baud) {
+      return UsageError(QStringLiteral("respond: --baud wants one of 1200, 1800, 2400, 4800, "
+                                       "7200, 9600, 14400, 19200, 38400, not '%1'")
+                            .arg(parser.value(QStringLiteral("baud"))),
+                        kUsage);
+    }
+    settings.baud = *baud;
+  }
+
+  ProjectDocument document;
+  const LoadedProject loaded = LoadProjectFile(*path);
+  const std::uint8_t startLineSettings = EncodeLineSettingsByte(
+      {kStartBaudItem, kStartParityItem, kStartDataBitsItem, kStartStopBitsItem});
+  if (!document.Load(loaded, startLineSettings).accepted) {
+    PrintError(QStringLiteral("%1: %2").arg(file, RefusalText(loaded)));
+    return kExitUsage;
+  }
+
+  // The signals are taken by sigwait below; every thread started from here inherits the block.
+  sigset_t stopSignals;
+  sigemptyset(&stopSignals);
+  sigaddset(&stopSignals, SIGINT);
+  sigaddset(&stopSignals, SIGTERM);
+  pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+
+  serial::SerialPort port;
+  SelectDevice(parser.value(QStringLiteral("port")), port);
+  SerialLink link(port);
+  if (!link.Open(settings)) {
+    PrintError(QStringLiteral("cannot open %1 (see the message above)")
+                   .arg(QString::fromStdString(port.DevicePath())));
+    return kExitFailed;
+  }
+  PrintError(QStringLiteral("answering on %1 at %2 baud; stop with Ctrl+C")
+                 .arg(QString::fromStdString(port.DevicePath()))
+                 .arg(BaudRateOf(settings.baud)));
+
+  PrintingListener listener;
+  {
+    protocol::ReceiveThread thread(link, document.Table(), listener);
+    int received = 0;
+    sigwait(&stopSignals, &received);
+  }
+  port.ClosePort();
+  return kExitOk;
+}
+
+}  // namespace qf40::cli
