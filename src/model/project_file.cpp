@@ -114,14 +114,18 @@ std::array<std::uint8_t, kProjectFileSize> EncodeProjectFile(const ProjectFile& 
 }
 
 std::optional<std::string> SaveProjectFile(const std::string& path, const ProjectFile& project) {
-  const auto image = EncodeProjectFile(project);
+  return SaveFileReplacing(path, EncodeProjectFile(project));
+}
+
+std::optional<std::string> SaveFileReplacing(const std::string& path,
+                                             std::span<const std::uint8_t> bytes) {
   const std::string target = ResolveTarget(path);
   std::string temp;
   const int fd = CreateTemporary(target, temp);
   if (fd < 0) return SystemError("cannot create a file in " + FolderOf(target));
 
   std::optional<std::string> failure;
-  if (!WriteAll(fd, image.data(), image.size()) || ::fsync(fd) != 0) {
+  if (!WriteAll(fd, bytes.data(), bytes.size()) || ::fsync(fd) != 0) {
     failure = SystemError("cannot write");
   }
   if (::close(fd) != 0 && !failure) failure = SystemError("cannot write");

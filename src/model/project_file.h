@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 
 #include "model/key_record.h"
@@ -39,6 +40,10 @@ std::array<std::uint8_t, kProjectFileSize> EncodeProjectFile(const ProjectFile& 
 // Writes through a temporary file in the same folder and renames it into place. Returns the
 // reason on failure; the file that was there is then untouched.
 std::optional<std::string> SaveProjectFile(const std::string& path, const ProjectFile& project);
+
+// The same safe replacement for any other file the tools write (exports of a project).
+std::optional<std::string> SaveFileReplacing(const std::string& path,
+                                             std::span<const std::uint8_t> bytes);
 
 enum class LoadVerdict { Accepted, CannotOpen, TooShort, WrongSignature };
 

@@ -1,25 +1,12 @@
 #include "cli_text.h"
 
-#include <QStringDecoder>
-
+#include "hex_bytes.h"
 #include "model/layouts.h"
 
 namespace qf40::cli {
 
 QString HexBytes(std::span<const std::uint8_t> bytes) {
-  QString text;
-  text.reserve(static_cast<qsizetype>(bytes.size() * 3));
-  for (std::uint8_t b : bytes) {
-    if (!text.isEmpty()) text += ' ';
-    text += QStringLiteral("%1").arg(b, 2, 16, QChar('0')).toUpper();
-  }
-  return text;
-}
-
-QString DecodeCp950(std::string_view bytes) {
-  // Stateless: a lead byte cut off at the end shows as a replacement character, not nothing.
-  QStringDecoder decoder("Big5", QStringDecoder::Flag::Stateless);
-  return decoder(QByteArrayView(bytes.data(), static_cast<qsizetype>(bytes.size())));
+  return QString::fromStdString(HexText(bytes));
 }
 
 QString Printable(const QString& text) {
@@ -65,14 +52,6 @@ QString VerdictWord(LoadVerdict verdict) {
       return QStringLiteral("wrong-signature");
   }
   return QStringLiteral("unknown");
-}
-
-bool ModeWordRead(const LoadedProject& loaded) {
-  return loaded.verdict != LoadVerdict::CannotOpen && loaded.bytesRead > kFileModeOffset;
-}
-
-bool SignatureRead(const LoadedProject& loaded) {
-  return loaded.verdict != LoadVerdict::CannotOpen && loaded.bytesRead > kSignatureOffset;
 }
 
 }  // namespace qf40::cli

@@ -6,15 +6,14 @@
 #include <span>
 #include <string_view>
 
+#include "cp950.h"
 #include "model/project_file.h"
+#include "project_summary.h"
 
 namespace qf40::cli {
 
 // Upper-case two-digit hex, bytes separated by one blank: "4D 33 30 35".
 QString HexBytes(std::span<const std::uint8_t> bytes);
-
-// Code page 950 bytes as text; bytes that are not Big5 become replacement characters.
-QString DecodeCp950(std::string_view bytes);
 
 // Control characters written as \xNN, so that a name stays on one line.
 QString Printable(const QString& text);
@@ -27,10 +26,6 @@ QString LayoutName(int layout);
 
 // Which refusal a verdict is, as one word for scripts: "too-short", ...
 QString VerdictWord(LoadVerdict verdict);
-
-// How much of the file a load read, as the parts that were read whole or in part.
-bool ModeWordRead(const LoadedProject& loaded);
-bool SignatureRead(const LoadedProject& loaded);
 
 }  // namespace qf40::cli
 

@@ -8,5 +8,8 @@ namespace qf40::cli {
 int RunNew(const CommandLine& line);
 int RunInfo(const CommandLine& line);
 int RunDump(const CommandLine& line);
+int RunExport(const CommandLine& line);
+int RunImport(const CommandLine& line);
+int RunDiff(const CommandLine& line);
 
 }  // namespace qf40::cli
