@@ -458,10 +458,17 @@ class Reader {
                   std::string(kJsonFormatName) + "\"");
       return;
     }
+    // Another version's fields would only add noise: stop at a version we do not know.
     const json::Member* version = Require(document, "", "version");
     if (version != nullptr) {
-      const auto number = WholeNumber(*version, "", kJsonFormatVersion, kJsonFormatVersion);
-      if (!number) return;  // another version's fields would only add noise
+      const std::string known = std::to_string(kJsonFormatVersion);
+      if (version->value.kind == json::Value::Kind::Number && version->value.text != known) {
+        FieldProblem(*version, "",
+                     "version " + version->value.text +
+                         " is not known; this qf40-cli reads version " + known);
+        return;
+      }
+      if (!WholeNumber(*version, "", kJsonFormatVersion, kJsonFormatVersion)) return;
     }
     static constexpr std::string_view kKnown[] = {"format", "version", "FileMode", "settings",
                                                   "slots"};

@@ -1,0 +1,126 @@
+// Export then import gives every accepted project file back byte for byte, for random files
+// from a seed (QF40_ROUNDTRIP_SEED picks other ones), through the tool and, by the thousand,
+// through the same mapping in-process.
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "cli/cli_runner.h"
+#include "cli/project_oracle.h"
+#include "cli/random_projects.h"
+#include "model/project_file.h"
+#include "project_json.h"
+#include "project_source.h"
+
+namespace qf40::cli_test {
+namespace {
+
+constexpr std::uint64_t kDefaultSeed = 0x51F40E;
+constexpr int kFilesThroughTheTool = 60;
+constexpr int kFilesInProcess = 1500;
+
+// What the editor reads of a file: its first 13732 bytes.
+Bytes ProjectPart(const Bytes& file) {
+  return Bytes(file.begin(), file.begin() + static_cast<std::ptrdiff_t>(kFileSize));
+}
+
+// "" when equal, else where the first difference is, in the file's own terms.
+std::string FirstDifference(const Bytes& expected, const Bytes& actual) {
+  if (actual.size() != expected.size()) {
+    return "size " + std::to_string(actual.size()) + " instead of " +
+           std::to_string(expected.size());
+  }
+  for (std::size_t i = 0; i < expected.size(); ++i) {
+    if (expected[i] == actual[i]) continue;
+    std::ostringstream where;
+    where << "byte " << i;
+    if (i < kTable) where << " (slot " << i / kRecord << ", offset " << i % kRecord << ")";
+    where << ": expected " << int(expected[i]) << ", got " << int(actual[i]);
+    return where.str();
+  }
+  return "";
+}
+
+std::string SeedNote(std::uint64_t seed) {
+  return "seed " + std::to_string(seed) + " (QF40_ROUNDTRIP_SEED=" + std::to_string(seed) +
+         " repeats it)";
+}
+
+TEST(RoundTrip, RandomAcceptedFilesThroughTheTool) {
+  const std::uint64_t seed = RoundTripSeed(kDefaultSeed);
+  SCOPED_TRACE(SeedNote(seed));
+  RandomProjects projects(seed);
+  TempDir dir;
+  const std::string qfe = dir.file("site.qfe");
+  const std::string json = dir.file("site.json");
+  const std::string back = dir.file("back.qfe");
+  for (int i = 0; i < kFilesThroughTheTool; ++i) {
+    SCOPED_TRACE("file " + std::to_string(i));
+    const Bytes file = projects.Next();
+    WriteBytes(qfe, file);
+    const CliResult exported = RunCli({"export", qfe, "-o", json});
+    ASSERT_EQ(exported.exitCode, 0) << exported.err;
+    const CliResult imported = RunCli({"import", json, "-o", back});
+    ASSERT_EQ(imported.exitCode, 0) << imported.err;
+    ASSERT_EQ(FirstDifference(ProjectPart(file), ReadBytes(back)), "");
+
+    // The same project always gives the same text.
+    const CliResult again = RunCli({"export", back});
+    ASSERT_EQ(again.exitCode, 0) << again.err;
+    const Bytes text = ReadBytes(json);
+    ASSERT_EQ(again.out, std::string(text.begin(), text.end()));
+  }
+}
+
+TEST(RoundTrip, RandomAcceptedFilesInProcess) {
+  const std::uint64_t seed = RoundTripSeed(kDefaultSeed) + 1;
+  SCOPED_TRACE(SeedNote(seed - 1));
+  RandomProjects projects(seed);
+  for (int i = 0; i < kFilesInProcess; ++i) {
+    const Bytes file = projects.Next();
+    const LoadedProject loaded = DecodeProjectFile(file.data(), file.size());
+    ASSERT_TRUE(loaded.accepted()) << "the generator makes accepted files only";
+    const std::string text = cli::ExportProjectJson(cli::ProjectOf(loaded));
+    const cli::JsonImport imported = cli::ImportProjectJson(text);
+    ASSERT_TRUE(imported.project) << "file " << i << ": " << imported.problems.front().message;
+    const auto image = EncodeProjectFile(*imported.project);
+    ASSERT_EQ(FirstDifference(ProjectPart(file), Bytes(image.begin(), image.end())), "")
+        << "file " << i;
+  }
+}
+
+// Hand-picked files at the edges, each through the tool.
+TEST(RoundTrip, EdgeFilesThroughTheTool) {
+  struct Edge {
+    const char* name;
+    Bytes file;
+  };
+  Bytes allFF(kFileSize, 0xFF);
+  PutText(allFF, kSignatureOffset, "M305");
+  Bytes allZero(kFileSize, 0x00);
+  PutText(allZero, kSignatureOffset, "M305");
+  Bytes advanced = ProjectWithStoredKeys();
+  PutUint32(advanced, kModeOffset, 1);
+  Bytes modeTwo = NewProjectFile(13);
+  PutUint32(modeTwo, kModeOffset, 2);
+  Bytes extremes = NewProjectFile(0);
+  for (std::size_t i = 0; i < 7; ++i) {
+    PutUint32(extremes, kTable + 4 * i, i % 2 ? 0x80000000u : 0x7FFFFFFFu);
+  }
+  PutUint32(extremes, kModeOffset, 0xFFFFFFFF);
+  const Edge edges[] = {
+      {"all FF", allFF},        {"all zero", allZero},        {"stored keys, mode 1", advanced},
+      {"mode word 2", modeTwo}, {"int32 extremes", extremes}, {"new project", NewProjectFile(2)},
+  };
+  TempDir dir;
+  for (const Edge& edge : edges) {
+    SCOPED_TRACE(edge.name);
+    WriteBytes(dir.file("in.qfe"), edge.file);
+    ASSERT_EQ(RunCli({"export", dir.file("in.qfe"), "-o", dir.file("in.json")}).exitCode, 0);
+    ASSERT_EQ(RunCli({"import", dir.file("in.json"), "-o", dir.file("out.qfe")}).exitCode, 0);
+    EXPECT_EQ(FirstDifference(edge.file, ReadBytes(dir.file("out.qfe"))), "");
+  }
+}
+
+}  // namespace
+}  // namespace qf40::cli_test
