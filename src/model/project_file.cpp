@@ -71,6 +71,11 @@ void SyncFolder(const std::string& folder) {
   ::close(fd);
 }
 
+// What a refused load leaves. One block fill: a byte loop is slow under fuzzing's tracing.
+void FillRefused(KeyTable& table) {
+  std::fill_n(table.bytes().data(), kTableSize, std::uint8_t{0xFF});
+}
+
 bool WriteAll(int fd, const std::uint8_t* data, std::size_t size) {
   while (size > 0) {
     const ssize_t written = ::write(fd, data, size);
@@ -166,7 +171,7 @@ LoadedProject DecodeProjectFile(const std::uint8_t* data, std::size_t size) {
   if (loaded.accepted()) {
     std::copy_n(data, kTableSize, loaded.table.bytes().begin());
   } else {
-    std::ranges::fill(loaded.table.bytes(), 0xFF);
+    FillRefused(loaded.table);
   }
   return loaded;
 }
@@ -176,7 +181,7 @@ LoadedProject LoadProjectFile(const std::string& path) {
     LoadedProject loaded;
     loaded.verdict = LoadVerdict::CannotOpen;
     loaded.reason = std::move(reason);
-    std::ranges::fill(loaded.table.bytes(), 0xFF);
+    FillRefused(loaded.table);
     return loaded;
   };
   // Non-blocking so that a named pipe without a writer cannot hang the open.

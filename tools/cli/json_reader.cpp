@@ -112,7 +112,8 @@ class Parser {
   }
 
  private:
-  using PathStep = std::variant<std::string, std::size_t>;
+  // Names point into the member being read, which stays put until its value is read.
+  using PathStep = std::variant<std::string_view, std::size_t>;
 
   bool AtEnd() const { return pos_ >= text_.size(); }
   char Peek() const { return text_[pos_]; }
@@ -145,7 +146,7 @@ class Parser {
       if (const auto* index = std::get_if<std::size_t>(&step)) {
         where += '[' + std::to_string(*index) + ']';
       } else {
-        const std::string& name = std::get<std::string>(step);
+        const std::string_view name = std::get<std::string_view>(step);
         if (IsPlainName(name)) {
           if (!where.empty()) where += '.';
           where += name;
@@ -263,7 +264,7 @@ class Parser {
       SkipBlanks();
       if (!Expect(':', "':' after the field name")) return false;
       SkipBlanks();
-      path_.emplace_back(member.name);
+      path_.emplace_back(std::string_view(member.name));
       if (!ParseValue(member.value)) return false;
       path_.pop_back();
       value.members.push_back(std::move(member));
@@ -429,11 +430,29 @@ class Parser {
                          ? std::string("a string is not closed on its line")
                          : std::string("a control character in a string; write it as \\u00XX"));
       }
+      if (static_cast<unsigned char>(c) < 0x80) {
+        AppendPlainRun(out);
+        continue;
+      }
       const std::size_t length = Utf8SequenceLength(text_.substr(pos_));
       if (length == 0) return Error("bytes that are not UTF-8 text");
       out.append(text_.substr(pos_, length));
       Advance(length);
     }
+  }
+
+  // Printable ASCII up to the next quote, backslash or other byte, taken at once: strings of
+  // hex make up most of a project's text.
+  void AppendPlainRun(std::string& out) {
+    std::size_t end = pos_;
+    while (end < text_.size()) {
+      const auto byte = static_cast<unsigned char>(text_[end]);
+      if (byte < 0x20 || byte >= 0x80 || byte == '"' || byte == '\\') break;
+      ++end;
+    }
+    out.append(text_.substr(pos_, end - pos_));
+    column_ += static_cast<int>(end - pos_);
+    pos_ = end;
   }
 
   std::string_view text_;

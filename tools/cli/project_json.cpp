@@ -566,9 +566,10 @@ JsonImport ImportProjectJson(std::string_view text) {
 std::vector<FieldDifference> DiffProjects(const ProjectFile& before, const ProjectFile& after) {
   std::vector<FieldDifference> out;
   for (int slot = 0; slot < kSlotCount; ++slot) {
-    for (const RecordField& f : FieldsOf(slot)) {
-      DiffRecordField(f, SlotPlace(slot), before.table.record(slot), after.table.record(slot), out);
-    }
+    const ConstRecordView a = before.table.record(slot);
+    const ConstRecordView b = after.table.record(slot);
+    if (std::equal(a.data(), a.data() + a.size(), b.data())) continue;
+    for (const RecordField& f : FieldsOf(slot)) DiffRecordField(f, SlotPlace(slot), a, b, out);
   }
   for (const SettingField& f : kSettingFields) {
     const std::int32_t a = before.settings.*f.value;
