@@ -1,6 +1,6 @@
 // Export then import gives every accepted project file back byte for byte, for random files
-// from a seed (QF40_ROUNDTRIP_SEED picks other ones), through the tool and, by the thousand,
-// through the same mapping in-process.
+// from a seed, through the tool and, ten times as many, through the same mapping in-process.
+// QF40_ROUNDTRIP_SEED picks other files and QF40_ROUNDTRIP_FILES runs more of them.
 #include <gtest/gtest.h>
 
 #include <sstream>
@@ -16,8 +16,14 @@ namespace qf40::cli_test {
 namespace {
 
 constexpr std::uint64_t kDefaultSeed = 0x51F40E;
-constexpr int kFilesThroughTheTool = 60;
-constexpr int kFilesInProcess = 1500;
+
+// Small enough for the sanitizer builds of `make test`.
+int FilesThroughTheTool() {
+  return RoundTripFiles(30);
+}
+int FilesInProcess() {
+  return 10 * FilesThroughTheTool();
+}
 
 // What the editor reads of a file: its first 13732 bytes.
 Bytes ProjectPart(const Bytes& file) {
@@ -54,7 +60,7 @@ TEST(RoundTrip, RandomAcceptedFilesThroughTheTool) {
   const std::string qfe = dir.file("site.qfe");
   const std::string json = dir.file("site.json");
   const std::string back = dir.file("back.qfe");
-  for (int i = 0; i < kFilesThroughTheTool; ++i) {
+  for (int i = 0; i < FilesThroughTheTool(); ++i) {
     SCOPED_TRACE("file " + std::to_string(i));
     const Bytes file = projects.Next();
     WriteBytes(qfe, file);
@@ -76,7 +82,7 @@ TEST(RoundTrip, RandomAcceptedFilesInProcess) {
   const std::uint64_t seed = RoundTripSeed(kDefaultSeed) + 1;
   SCOPED_TRACE(SeedNote(seed - 1));
   RandomProjects projects(seed);
-  for (int i = 0; i < kFilesInProcess; ++i) {
+  for (int i = 0; i < FilesInProcess(); ++i) {
     const Bytes file = projects.Next();
     const LoadedProject loaded = DecodeProjectFile(file.data(), file.size());
     ASSERT_TRUE(loaded.accepted()) << "the generator makes accepted files only";

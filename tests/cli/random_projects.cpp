@@ -36,6 +36,11 @@ std::uint64_t RoundTripSeed(std::uint64_t fallback) {
   return fallback;
 }
 
+int RoundTripFiles(int fallback) {
+  if (const char* text = std::getenv("QF40_ROUNDTRIP_FILES")) return std::atoi(text);
+  return fallback;
+}
+
 std::uint8_t RandomProjects::RandomByte() {
   return static_cast<std::uint8_t>(random_() & 0xFF);
 }

@@ -13,6 +13,9 @@ namespace qf40::cli_test {
 // `fallback`.
 std::uint64_t RoundTripSeed(std::uint64_t fallback);
 
+// How many files a round-trip test takes through the tool: QF40_ROUNDTRIP_FILES when set.
+int RoundTripFiles(int fallback);
+
 class RandomProjects {
  public:
   explicit RandomProjects(std::uint64_t seed) : random_(seed) {}
