@@ -181,7 +181,7 @@ LoadedProject LoadProjectFile(const std::string& path) {
     LoadedProject loaded;
     loaded.verdict = LoadVerdict::CannotOpen;
     loaded.reason = std::move(reason);
-    FillRefused(loaded.table);
+    std::ranges::fill(loaded.table.bytes(), 0xFF);
     return loaded;
   };
   // Non-blocking so that a named pipe without a writer cannot hang the open.

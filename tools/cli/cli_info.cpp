@@ -3,6 +3,8 @@
 
 #include "cli_text.h"
 #include "commands.h"
+#include "model/layouts.h"
+#include "model/record_lifecycle.h"
 
 namespace qf40::cli {
 namespace {
