@@ -1,6 +1,7 @@
 // Export then import gives every accepted project file back byte for byte, for random files
 // from a seed, through the tool and, ten times as many, through the same mapping in-process.
-// QF40_ROUNDTRIP_SEED picks other files and QF40_ROUNDTRIP_FILES runs more of them.
+// QF40_ROUNDTRIP_SEED picks other files and QF40_ROUNDTRIP_FILES runs more of them. The files
+// come in shards with seeds of their own, each case well inside a sanitizer build's time-out.
 #include <gtest/gtest.h>
 
 #include <sstream>
@@ -17,13 +18,20 @@ namespace {
 
 constexpr std::uint64_t kDefaultSeed = 0x51F40E;
 
-// Small enough for the sanitizer builds of `make test`.
+constexpr std::uint64_t kShards = 4;
+
+// Per shard.
 int FilesThroughTheTool() {
-  return RoundTripFiles(30);
+  return RoundTripFiles(8);
 }
 int FilesInProcess() {
   return 10 * FilesThroughTheTool();
 }
+
+class RandomRoundTrip : public ::testing::TestWithParam<std::uint64_t> {
+ protected:
+  std::uint64_t Seed() const { return RoundTripSeed(kDefaultSeed) + GetParam(); }
+};
 
 // What the editor reads of a file: its first 13732 bytes.
 Bytes ProjectPart(const Bytes& file) {
@@ -48,12 +56,13 @@ std::string FirstDifference(const Bytes& expected, const Bytes& actual) {
 }
 
 std::string SeedNote(std::uint64_t seed) {
-  return "seed " + std::to_string(seed) + " (QF40_ROUNDTRIP_SEED=" + std::to_string(seed) +
-         " repeats it)";
+  return "files from seed " + std::to_string(seed) +
+         " (QF40_ROUNDTRIP_SEED=" + std::to_string(RoundTripSeed(kDefaultSeed)) +
+         " repeats the run)";
 }
 
-TEST(RoundTrip, RandomAcceptedFilesThroughTheTool) {
-  const std::uint64_t seed = RoundTripSeed(kDefaultSeed);
+TEST_P(RandomRoundTrip, AcceptedFilesThroughTheTool) {
+  const std::uint64_t seed = Seed();
   SCOPED_TRACE(SeedNote(seed));
   RandomProjects projects(seed);
   TempDir dir;
@@ -78,9 +87,9 @@ TEST(RoundTrip, RandomAcceptedFilesThroughTheTool) {
   }
 }
 
-TEST(RoundTrip, RandomAcceptedFilesInProcess) {
-  const std::uint64_t seed = RoundTripSeed(kDefaultSeed) + 1;
-  SCOPED_TRACE(SeedNote(seed - 1));
+TEST_P(RandomRoundTrip, AcceptedFilesInProcess) {
+  const std::uint64_t seed = Seed() + kShards;
+  SCOPED_TRACE(SeedNote(seed));
   RandomProjects projects(seed);
   for (int i = 0; i < FilesInProcess(); ++i) {
     const Bytes file = projects.Next();
@@ -94,6 +103,9 @@ TEST(RoundTrip, RandomAcceptedFilesInProcess) {
         << "file " << i;
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(Shards, RandomRoundTrip, ::testing::Range<std::uint64_t>(0, kShards),
+                         [](const auto& shard) { return "Shard" + std::to_string(shard.param); });
 
 // Hand-picked files at the edges, each through the tool.
 TEST(RoundTrip, EdgeFilesThroughTheTool) {
