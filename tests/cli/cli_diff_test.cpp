@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "cli/cli_runner.h"
+#include "cli/project_fixtures.h"
 #include "cli/project_oracle.h"
 #include "model/project_file.h"
 #include "project_json.h"

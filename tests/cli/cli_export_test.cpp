@@ -7,6 +7,7 @@
 #include <QJsonObject>
 
 #include "cli/cli_runner.h"
+#include "cli/project_fixtures.h"
 #include "cli/project_oracle.h"
 
 namespace qf40::cli_test {

@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "cli/cli_runner.h"
+#include "cli/project_fixtures.h"
 #include "cli/project_oracle.h"
 
 namespace qf40::cli_test {

@@ -7,8 +7,8 @@
 #include <sstream>
 
 #include "cli/cli_runner.h"
+#include "cli/project_fixtures.h"
 #include "cli/project_oracle.h"
-#include "cli/random_projects.h"
 #include "model/project_file.h"
 #include "project_json.h"
 #include "project_source.h"

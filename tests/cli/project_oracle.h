@@ -29,10 +29,6 @@ Bytes HeaderTemplate(int layout);
 // The whole file a freshly started editor saves after a new project of the layout.
 Bytes NewProjectFile(int layout);
 
-// Layout 5 with key 1 stored (TX 10 20 30, RX 41 42, links and times, the name 開燈 in Big5)
-// and key 10 renamed "OK" over a longer name, so that its name keeps bytes after the terminator.
-Bytes ProjectWithStoredKeys();
-
 // Byte patches on a file image.
 std::size_t RecordOffset(int slot);
 void PutText(Bytes& file, std::size_t offset, const std::string& text);

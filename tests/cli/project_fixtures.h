@@ -1,5 +1,6 @@
-// Random project files the editor accepts, from a seed: random bytes everywhere, and records
-// as stores, renames and panels leave them, with Big5 names and odd name bytes.
+// Project files for the export, import and diff tests: a fixed one with stored keys, and random
+// ones the editor accepts, from a seed: random bytes everywhere, and records as stores, renames
+// and panels leave them, with Big5 names and odd name bytes.
 #pragma once
 
 #include <cstdint>
@@ -8,6 +9,10 @@
 #include "cli/cli_runner.h"
 
 namespace qf40::cli_test {
+
+// Layout 5 with key 1 stored (TX 10 20 30, RX 41 42, links and times, the name 開燈 in Big5)
+// and key 10 renamed "OK" over a longer name, so that its name keeps bytes after the terminator.
+Bytes ProjectWithStoredKeys();
 
 // The seed of a run: QF40_ROUNDTRIP_SEED when set, so that other files can be tried, else
 // `fallback`.

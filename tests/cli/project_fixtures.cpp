@@ -1,4 +1,4 @@
-#include "random_projects.h"
+#include "project_fixtures.h"
 
 #include <cstdlib>
 #include <limits>
@@ -29,7 +29,28 @@ void PutInt32(Bytes& file, std::size_t offset, std::int32_t value) {
   PutUint32(file, offset, static_cast<std::uint32_t>(value));
 }
 
+void PutBytes(Bytes& bytes, std::size_t offset, std::initializer_list<std::uint8_t> values) {
+  for (std::uint8_t v : values) bytes.at(offset++) = v;
+}
+
 }  // namespace
+
+Bytes ProjectWithStoredKeys() {
+  Bytes file = NewProjectFile(5);
+  const std::size_t k = RecordOffset(0);
+  PutBytes(file, k, {1, 7, 0, 0x77, 5, 26, 3, 10});
+  for (std::size_t i = 8; i < 108; ++i) file[k + i] = 0xFF;
+  PutBytes(file, k + 8, {3, 0x10, 0x20, 0x30});  // TxCount, TxData
+  PutBytes(file, k + 56, {2, 0x41, 0x42});       // RxCount1, RxData1
+  file[k + 73] = 9;                              // RxLink1
+  file[k + 92] = 13;                             // ScheduleTime
+  file[k + 99] = 4;                              // LockTime
+  file[k + 102] = 200;                           // DelayTime
+  PutBytes(file, k + 108, {7, 8, 9, 0xFF, 8, 9});
+  PutBytes(file, k + 114, {0xB6, 0x7D, 0xBF, 0x4F, 0x00});
+  PutText(file, RecordOffset(9) + 114, std::string("OK\0Lamp 3", 10));
+  return file;
+}
 
 std::uint64_t RoundTripSeed(std::uint64_t fallback) {
   if (const char* text = std::getenv("QF40_ROUNDTRIP_SEED")) return std::strtoull(text, nullptr, 0);
