@@ -2,7 +2,9 @@
 JOBS ?= $(shell nproc)
 CMAKE_GEN := -G Ninja
 
-.PHONY: build test run bootstrap test-plain test-asan test-tsan clean install
+FUZZ_SECONDS ?= 60
+
+.PHONY: build test run bootstrap test-plain test-asan test-tsan fuzz clean install
 
 bootstrap:
 	@scripts/bootstrap
@@ -29,6 +31,15 @@ test-tsan: bootstrap
 test: test-plain test-asan test-tsan
 	@echo "make test: all suites passed (plain, ASan+UBSan, TSan)"
 
+# Every libFuzzer target for FUZZ_SECONDS (clang, ASan + UBSan). Fails on any finding and keeps
+# its input in fuzz/regressions/, which the replay tests of `make test` feed again.
+fuzz:
+	@scripts/bootstrap fuzz
+	@cmake -S . -B build-fuzz $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	  -DCMAKE_CXX_COMPILER=clang++ -DQF40_FUZZ=ON >/dev/null
+	@cmake --build build-fuzz -j $(JOBS) --target qf40_fuzz_targets
+	@scripts/run-fuzz build-fuzz $(FUZZ_SECONDS)
+
 run: build
 	@scripts/run
 
@@ -44,4 +55,4 @@ install: bootstrap
 	@DESTDIR=$(DESTDIR) cmake --install build
 
 clean:
-	rm -rf build build-asan build-tsan
+	rm -rf build build-asan build-tsan build-fuzz

@@ -1,4 +1,4 @@
-# qf40_add_test(NAME name SOURCES ... LIBS ... [LABELS ...] [QT])
+# qf40_add_test(NAME name SOURCES ... LIBS ... [LABELS ...] [QT] [SERIAL])
 # Every GoogleTest case is its own CTest entry with a short time-out, run with the sanitizer
 # settings of this build.
 include(GoogleTest)
@@ -14,7 +14,7 @@ set(QF40_DISCOVERY_TIMEOUT 60)
 find_program(QF40_ENV_PROGRAM env REQUIRED)
 
 function(qf40_add_test)
-  cmake_parse_arguments(T "QT" "NAME" "SOURCES;LIBS;LABELS" ${ARGN})
+  cmake_parse_arguments(T "QT;SERIAL" "NAME" "SOURCES;LIBS;LABELS" ${ARGN})
   add_executable(${T_NAME} ${T_SOURCES})
   target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} qf40_test_support GTest::gtest GTest::gmock GTest::gtest_main Threads::Threads)
   target_include_directories(${T_NAME} PRIVATE ${CMAKE_SOURCE_DIR}/src ${CMAKE_SOURCE_DIR}/tests)
@@ -28,6 +28,10 @@ function(qf40_add_test)
   set(properties TIMEOUT ${QF40_TEST_TIMEOUT})
   if(T_LABELS)
     list(APPEND properties LABELS ${T_LABELS})
+  endif()
+  # For exchanges whose fixed waits a busy neighbour could outlast.
+  if(T_SERIAL)
+    list(APPEND properties RUN_SERIAL TRUE)
   endif()
   # Cases carry their own names (CaseName); a printed parameter would only clutter the entry.
   gtest_discover_tests(${T_NAME}

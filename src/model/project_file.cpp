@@ -108,6 +108,11 @@ void SyncFolder(const std::string& folder) {
   ::close(fd);
 }
 
+// What a refused load leaves. One block fill: a byte loop is slow under fuzzing's tracing.
+void FillRefused(KeyTable& table) {
+  std::fill_n(table.bytes().data(), kTableSize, std::uint8_t{0xFF});
+}
+
 bool WriteAll(int fd, const std::uint8_t* data, std::size_t size) {
   while (size > 0) {
     const ssize_t written = ::write(fd, data, size);
@@ -151,6 +156,11 @@ std::array<std::uint8_t, kProjectFileSize> EncodeProjectFile(const ProjectFile& 
 }
 
 std::optional<std::string> SaveProjectFile(const std::string& path, const ProjectFile& project) {
+  return SaveFileReplacing(path, EncodeProjectFile(project));
+}
+
+std::optional<std::string> SaveFileReplacing(const std::string& path,
+                                             std::span<const std::uint8_t> bytes) {
   std::string target;
   if (auto failure = ResolveTarget(path, target)) return failure;
   struct stat existing {};
@@ -164,9 +174,8 @@ std::optional<std::string> SaveProjectFile(const std::string& path, const Projec
   const int fd = CreateTemporary(temp, replacing ? &existing : nullptr);
   if (fd < 0) return SystemError("cannot create " + temp);
 
-  const auto image = EncodeProjectFile(project);
   std::optional<std::string> failure;
-  if (!WriteAll(fd, image.data(), image.size()) || ::fsync(fd) != 0) {
+  if (!WriteAll(fd, bytes.data(), bytes.size()) || ::fsync(fd) != 0) {
     failure = SystemError("cannot write " + temp);
   }
   if (::close(fd) != 0 && !failure) failure = SystemError("cannot write " + temp);
@@ -207,7 +216,7 @@ LoadedProject DecodeProjectFile(const std::uint8_t* data, std::size_t size) {
   if (loaded.accepted()) {
     std::copy_n(data, kTableSize, loaded.table.bytes().begin());
   } else {
-    std::ranges::fill(loaded.table.bytes(), 0xFF);
+    FillRefused(loaded.table);
   }
   return loaded;
 }

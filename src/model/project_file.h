@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 
 #include "model/key_record.h"
@@ -46,6 +47,10 @@ inline constexpr const char* kSavingSuffix = ".qf40-saving";
 // over. Returns the reason on failure; the file that was there is then untouched and no
 // temporary file is left.
 std::optional<std::string> SaveProjectFile(const std::string& path, const ProjectFile& project);
+
+// The same safe replacement for any other file the tools write (exports of a project).
+std::optional<std::string> SaveFileReplacing(const std::string& path,
+                                             std::span<const std::uint8_t> bytes);
 
 enum class LoadVerdict { Accepted, CannotOpen, TooShort, WrongSignature };
 // Why a file could not be opened, for a message in the user's language.

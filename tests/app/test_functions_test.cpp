@@ -113,6 +113,8 @@ TEST_F(TestFunctions, ReadAdjustWriteShowsTheValueInBothModesAndWritesItBack) {
   List(4)->setCurrentIndex(1);
   std::thread device([&] {
     if (terminal_.Read(2).size() == 2) {
+      // The whole request first: an answer racing the sender's reset of the count is lost.
+      terminal_.ReadFor(10ms);
       terminal_.Write({0x01, 0x02, 0x03, 0x02, '0', '1', 'R', '0', '1', '7', 'F', 0x03});
     }
   });

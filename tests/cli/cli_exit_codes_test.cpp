@@ -149,6 +149,14 @@ const UsageCase kUsageCases[] = {
     {"NewLayoutWithBlank", {"new", "--layout", " 3", "FILE"}},
     {"NewLayoutEmpty", {"new", "--layout", "", "FILE"}},
     {"NewLayoutValueMissing", {"new", "FILE", "--layout"}},
+    {"ExportWithoutFile", {"export"}},
+    {"ExportWithTwoFiles", {"export", "FILE", "OTHER"}},
+    {"ExportOutputValueMissing", {"export", "FILE", "-o"}},
+    {"ImportWithoutOutput", {"import", "FILE"}},
+    {"ImportWithoutFile", {"import", "-o", "OTHER"}},
+    {"ImportUnknownOption", {"import", "--force", "FILE", "-o", "OTHER"}},
+    {"DiffWithOneFile", {"diff", "FILE"}},
+    {"DiffWithThreeFiles", {"diff", "FILE", "OTHER", "FILE"}},
 };
 
 class UsageErrors : public ::testing::TestWithParam<UsageCase> {};
@@ -187,7 +195,10 @@ TEST(Help, EveryCommandHasHelpOnStdout) {
                            {"help"},
                            {"info", "--help"},
                            {"dump", "-h"},
-                           {"new", "--help"}}) {
+                           {"new", "--help"},
+                           {"export", "--help"},
+                           {"import", "-h"},
+                           {"diff", "--help"}}) {
     SCOPED_TRACE(args.front() + " " + args.back());
     const CliResult r = RunCli(args);
     EXPECT_EQ(r.exitCode, 0);

@@ -70,4 +70,35 @@ std::optional<std::string> FileArgument(const CommandLine& line, const QString& 
   return found;
 }
 
+std::optional<std::string> OutputArgument(const CommandLine& line, const QString& value) {
+  const std::vector<std::string>& raw = line.rawArguments;
+  std::optional<std::string> found;
+  auto consider = [&](const std::string& candidate) {
+    if (QFile::decodeName(QByteArray::fromStdString(candidate)) != value) return true;
+    if (found && *found != candidate) return false;
+    found = candidate;
+    return true;
+  };
+  for (std::size_t i = 0; i < raw.size(); ++i) {
+    const std::string& arg = raw[i];
+    bool ok = true;
+    if ((arg == "-o" || arg == "--output") && i + 1 < raw.size()) {
+      ok = consider(raw[++i]);
+    } else if (arg.starts_with("--output=")) {
+      ok = consider(arg.substr(9));
+    } else if (arg.starts_with("-o") && arg.size() > 2) {
+      ok = consider(arg.substr(2));
+    }
+    if (!ok) return std::nullopt;
+  }
+  return found;
+}
+
+QString ProblemLine(const QString& file, int line, int column, const std::string& message) {
+  QString place = file;
+  if (line > 0) place += QStringLiteral(":%1").arg(line);
+  if (line > 0 && column > 0) place += QStringLiteral(":%1").arg(column);
+  return place + QStringLiteral(": ") + QString::fromStdString(message);
+}
+
 }  // namespace qf40::cli

@@ -38,4 +38,11 @@ std::optional<int> ParseCommand(QCommandLineParser& parser, const CommandLine& l
 // UTF-8 still names that very file. Empty when two different arguments read alike.
 std::optional<std::string> FileArgument(const CommandLine& line, const QString& value);
 
+// The same for the value of the option -o/--output in any of its spellings ("-o X", "-oX",
+// "--output X", "--output=X").
+std::optional<std::string> OutputArgument(const CommandLine& line, const QString& value);
+
+// Where a problem in an input file is: "FILE:LINE:COLUMN: MESSAGE", "FILE:LINE: MESSAGE".
+QString ProblemLine(const QString& file, int line, int column, const std::string& message);
+
 }  // namespace qf40::cli

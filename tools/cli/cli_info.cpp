@@ -40,14 +40,15 @@ constexpr const char* kHelp =
 
 constexpr int kMaxTxCount = 45;
 
-QString LayoutLine(const KeyTable& table) {
-  const ConstRecordView header = table.record(kHeaderSlot);
-  if (const std::optional<int> layout = RecognizeLayout(header)) {
-    return QStringLiteral("Layout: %1 (layout %2)\n").arg(LayoutName(*layout)).arg(*layout);
+QString LayoutLine(const ProjectSummary& summary) {
+  if (summary.layout) {
+    return QStringLiteral("Layout: %1 (layout %2)\n")
+        .arg(LayoutName(*summary.layout))
+        .arg(*summary.layout);
   }
   return QStringLiteral("Layout: none (%1 key groups, model byte %2)\n")
-      .arg(CountKeyMapGroups(header))
-      .arg(header[header::kModelByte]);
+      .arg(summary.keyMapGroups)
+      .arg(summary.modelByte);
 }
 
 QString TxCountText(std::uint8_t count) {
@@ -58,19 +59,16 @@ QString TxCountText(std::uint8_t count) {
   return text;
 }
 
-QString KeysInUse(const KeyTable& table) {
-  QString lines;
-  int used = 0;
-  for (int slot = 0; slot < kKeySlotCount; ++slot) {
-    const ConstRecordView record = table.record(slot);
-    if (record[field::kInUse] != 1) continue;
-    ++used;
-    const QString name = Printable(text::FromCp950(ReadKeyName(record)));
-    const std::uint8_t txCount = record[field::kDataBytes + kTxCountCell];
-    lines += QStringLiteral("  Key %1: \"%2\", %3\n").arg(slot + 1).arg(name, TxCountText(txCount));
+QString KeysInUse(const ProjectSummary& summary) {
+  if (summary.keysInUse.empty()) return QStringLiteral("Keys in use: none\n");
+  QString lines = QStringLiteral("Keys in use: %1\n").arg(summary.keysInUse.size());
+  for (const KeyInUse& key : summary.keysInUse) {
+    const QString name = Printable(DecodeCp950(key.name));
+    lines += QStringLiteral("  Key %1: \"%2\", %3\n")
+                 .arg(key.slot + 1)
+                 .arg(name, TxCountText(key.txCount));
   }
-  if (used == 0) return QStringLiteral("Keys in use: none\n");
-  return QStringLiteral("Keys in use: %1\n").arg(used) + lines;
+  return lines;
 }
 
 QString ModeWordText(std::uint32_t mode) {
@@ -90,12 +88,13 @@ int RunInfo(const CommandLine& line) {
   }
 
   const LoadedProject loaded = LoadProjectFile(*path);
+  const ProjectSummary summary = SummarizeProject(loaded);
   QString out = QStringLiteral("File: %1\n").arg(file);
-  if (loaded.accepted()) {
+  if (summary.accepted) {
     out += QStringLiteral("Verdict: accepted\n");
     out += QStringLiteral("Mode word: %1\n").arg(ModeWordText(loaded.fileMode));
-    out += LayoutLine(loaded.table);
-    out += KeysInUse(loaded.table);
+    out += LayoutLine(summary);
+    out += KeysInUse(summary);
     PrintOut(out);
     return kExitOk;
   }
@@ -104,10 +103,10 @@ int RunInfo(const CommandLine& line) {
   if (loaded.verdict != LoadVerdict::CannotOpen) {
     out += QStringLiteral("Bytes read: %1\n").arg(loaded.bytesRead);
   }
-  if (ModeWordRead(loaded)) {
+  if (summary.modeWordRead) {
     out += QStringLiteral("Mode word: %1\n").arg(ModeWordText(loaded.fileMode));
   }
-  if (SignatureRead(loaded)) {
+  if (summary.signatureRead) {
     out += QStringLiteral("Signature: \"%1\" (%2)\n")
                .arg(PrintableBytes(loaded.signature), HexBytes(loaded.signature));
   }

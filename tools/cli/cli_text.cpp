@@ -1,17 +1,12 @@
 #include "cli_text.h"
 
+#include "hex_bytes.h"
 #include "model/layouts.h"
 
 namespace qf40::cli {
 
 QString HexBytes(std::span<const std::uint8_t> bytes) {
-  QString text;
-  text.reserve(static_cast<qsizetype>(bytes.size() * 3));
-  for (std::uint8_t b : bytes) {
-    if (!text.isEmpty()) text += ' ';
-    text += QStringLiteral("%1").arg(b, 2, 16, QChar('0')).toUpper();
-  }
-  return text;
+  return QString::fromStdString(HexText(bytes));
 }
 
 QString Printable(const QString& text) {
@@ -57,14 +52,6 @@ QString VerdictWord(LoadVerdict verdict) {
       return QStringLiteral("wrong-signature");
   }
   return QStringLiteral("unknown");
-}
-
-bool ModeWordRead(const LoadedProject& loaded) {
-  return loaded.verdict != LoadVerdict::CannotOpen && loaded.bytesRead > kFileModeOffset;
-}
-
-bool SignatureRead(const LoadedProject& loaded) {
-  return loaded.verdict != LoadVerdict::CannotOpen && loaded.bytesRead > kSignatureOffset;
 }
 
 }  // namespace qf40::cli

@@ -5,7 +5,9 @@
 #include <cstdint>
 #include <span>
 
+#include "cp950.h"
 #include "model/project_file.h"
+#include "project_summary.h"
 
 namespace qf40::cli {
 
@@ -23,10 +25,6 @@ QString LayoutName(int layout);
 
 // Which refusal a verdict is, as one word for scripts: "too-short", ...
 QString VerdictWord(LoadVerdict verdict);
-
-// How much of the file a load read, as the parts that were read whole or in part.
-bool ModeWordRead(const LoadedProject& loaded);
-bool SignatureRead(const LoadedProject& loaded);
 
 }  // namespace qf40::cli
 

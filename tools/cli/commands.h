@@ -10,5 +10,8 @@ int RunInfo(const CommandLine& line);
 int RunDump(const CommandLine& line);
 int RunUpload(const CommandLine& line);
 int RunRespond(const CommandLine& line);
+int RunExport(const CommandLine& line);
+int RunImport(const CommandLine& line);
+int RunDiff(const CommandLine& line);
 
 }  // namespace qf40::cli

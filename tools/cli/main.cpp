@@ -1,4 +1,5 @@
 // qf40-cli: makes, checks and shows qf40 project files (.qfe) from the command line.
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -13,6 +14,9 @@ constexpr const char* kUsage =
     "       qf40-cli dump --json FILE\n"
     "       qf40-cli upload FILE --port DEVICE\n"
     "       qf40-cli respond FILE --port DEVICE [--baud N]\n"
+    "       qf40-cli export FILE.qfe [-o OUT.json]\n"
+    "       qf40-cli import FILE.json -o OUT.qfe\n"
+    "       qf40-cli diff A B\n"
     "Run 'qf40-cli --help' or 'qf40-cli COMMAND --help' for more.\n";
 
 constexpr const char* kHelp =
@@ -28,31 +32,37 @@ constexpr const char* kHelp =
     "                        upload FILE to the panel on DEVICE as the editor's \"載入\" does\n"
     "  respond FILE --port DEVICE [--baud N]\n"
     "                        answer a panel's key frames with FILE's replies until stopped\n"
+    "  export FILE.qfe [-o OUT.json]\n"
+    "                        the project as stable JSON text for version control\n"
+    "  import FILE.json -o OUT.qfe\n"
+    "                        the project file back from that text, byte for byte\n"
+    "  diff A B              the fields in which two projects (.qfe or .json) differ\n"
     "\n"
     "Exit status: 0 done (file accepted), 1 file refused or not written, 2 usage error;\n"
-    "upload: 0 uploaded, 1 upload failed, 2 usage error or refused file.\n"
+    "upload: 0 uploaded, 1 upload failed, 2 usage error or refused file;\n"
+    "diff: 0 the same, 1 different, 2 an error.\n"
     "'qf40-cli COMMAND --help' describes a command and its output.\n";
 
 struct Command {
   const char* name;
   int (*run)(const qf40::cli::CommandLine&);
+  int outputFailure = qf40::cli::kExitFailed;  // the exit code when stdout cannot be written
 };
 
 constexpr Command kCommands[] = {
-    {"new", qf40::cli::RunNew},
-    {"info", qf40::cli::RunInfo},
-    {"dump", qf40::cli::RunDump},
-    {"upload", qf40::cli::RunUpload},
-    {"respond", qf40::cli::RunRespond},
+    {"new", qf40::cli::RunNew},       {"info", qf40::cli::RunInfo},
+    {"dump", qf40::cli::RunDump},     {"export", qf40::cli::RunExport},
+    {"import", qf40::cli::RunImport}, {"diff", qf40::cli::RunDiff, qf40::cli::kExitUsage},
+    {"upload", qf40::cli::RunUpload}, {"respond", qf40::cli::RunRespond},
 };
 
 // Output that could not be written is a failure, not a success with nothing to show.
-int FinishOutput(int exitCode) {
+int FinishOutput(int exitCode, int outputFailure) {
   if (std::fflush(stdout) == 0 && !std::ferror(stdout)) return exitCode;
   const int error = errno;
   qf40::cli::PrintError(QStringLiteral("cannot write the output: %1")
                             .arg(QString::fromLocal8Bit(std::strerror(error))));
-  return exitCode == qf40::cli::kExitOk ? qf40::cli::kExitFailed : exitCode;
+  return std::max(exitCode, outputFailure);
 }
 
 }  // namespace
@@ -68,7 +78,7 @@ int main(int argc, char** argv) {
   }
   for (const Command& known : kCommands) {
     if (std::strcmp(command, known.name) == 0) {
-      return FinishOutput(known.run(MakeCommandLine(argc, argv)));
+      return FinishOutput(known.run(MakeCommandLine(argc, argv)), known.outputFailure);
     }
   }
   return UsageError(QStringLiteral("unknown command '%1'").arg(QString::fromLocal8Bit(command)),

@@ -1,0 +1,95 @@
+// qf40-cli import: the JSON text of a project back into the project file.
+#include <QCommandLineParser>
+
+#include "cli_text.h"
+#include "commands.h"
+#include "project_json.h"
+#include "project_source.h"
+
+namespace qf40::cli {
+namespace {
+
+constexpr const char* kUsage = "Usage: qf40-cli import FILE.json -o OUT.qfe\n";
+
+constexpr const char* kHelp =
+    "Usage: qf40-cli import FILE.json -o OUT.qfe\n"
+    "Writes the project file that FILE.json describes, in the form 'qf40-cli export' writes\n"
+    "(see 'qf40-cli export --help'). Export then import gives the original file byte for\n"
+    "byte.\n"
+    "\n"
+    "FILE.json is read strictly: a syntax error, a missing, unknown or repeated field, a value\n"
+    "of the wrong type or out of range, hex text of the wrong length or a key name that code\n"
+    "page 950 cannot hold (or that does not match its KeyNameBytes) refuses the whole file.\n"
+    "Every problem is reported on stderr as FILE.json:LINE[:COLUMN]: with the slot and field\n"
+    "it concerns, and nothing is written: an existing OUT.qfe stays as it was.\n"
+    "\n"
+    "OUT.qfe is written to a temporary file next to it and renamed into place, so a failed\n"
+    "write also leaves the old OUT.qfe as it was.\n"
+    "\n"
+    "Options:\n"
+    "  -o, --output OUT.qfe   the project file to write (required)\n"
+    "  -h, --help             show this help\n"
+    "\n"
+    "Exit status: 0 written, 1 FILE.json refused or OUT.qfe not written (the reasons go to\n"
+    "stderr), 2 usage error.\n";
+
+// Enough to fix a hand edit; a file with more is likely not an export at all.
+constexpr std::size_t kMaxProblemsShown = 20;
+
+void ReportProblems(const QString& file, const std::vector<JsonProblem>& problems) {
+  const std::size_t shown = std::min(problems.size(), kMaxProblemsShown);
+  for (std::size_t i = 0; i < shown; ++i) {
+    PrintError(ProblemLine(file, problems[i].line, problems[i].column, problems[i].message));
+  }
+  if (problems.size() > shown) {
+    PrintError(
+        QStringLiteral("%1: %2 more problems not shown").arg(file).arg(problems.size() - shown));
+  }
+}
+
+}  // namespace
+
+int RunImport(const CommandLine& line) {
+  QCommandLineParser parser;
+  const QCommandLineOption outputOption({QStringLiteral("o"), QStringLiteral("output")},
+                                        QStringLiteral("The project file to write."),
+                                        QStringLiteral("OUT.qfe"));
+  parser.addOption(outputOption);
+  if (auto done = ParseCommand(parser, line, kUsage, kHelp, 1)) return *done;
+  if (!parser.isSet(outputOption)) {
+    return UsageError(QStringLiteral("import: -o OUT.qfe is required"), kUsage);
+  }
+  const QString file = parser.positionalArguments().first();
+  const QString out = parser.value(outputOption);
+  const std::optional<std::string> path = FileArgument(line, file);
+  if (!path) {
+    return UsageError(QStringLiteral("import: cannot tell which file '%1' means").arg(file),
+                      kUsage);
+  }
+  const std::optional<std::string> outPath = OutputArgument(line, out);
+  if (!outPath) {
+    return UsageError(QStringLiteral("import: cannot tell which file '%1' means").arg(out), kUsage);
+  }
+  if (outPath->empty()) return UsageError(QStringLiteral("import: -o names no file"), kUsage);
+
+  const TextFile text = ReadTextFile(*path);
+  if (!text.text) {
+    PrintError(
+        QStringLiteral("%1: %2; nothing written").arg(file, QString::fromStdString(text.problem)));
+    return kExitFailed;
+  }
+  const JsonImport imported = ImportProjectJson(*text.text);
+  if (!imported.project) {
+    ReportProblems(file, imported.problems);
+    PrintError(QStringLiteral("%1: refused; %2 not written").arg(file, out));
+    return kExitFailed;
+  }
+  if (const auto failure = SaveProjectFile(*outPath, *imported.project)) {
+    PrintError(QStringLiteral("%1: not written: %2").arg(out, QString::fromStdString(*failure)));
+    return kExitFailed;
+  }
+  PrintOut(QStringLiteral("%1: written from %2\n").arg(out, file));
+  return kExitOk;
+}
+
+}  // namespace qf40::cli
