@@ -1,6 +1,11 @@
 # Entry points: make run, make test, make build.
 JOBS ?= $(shell nproc)
 CMAKE_GEN := -G Ninja
+# Rebuilds of the three suites share compiled objects when ccache is on the machine.
+ifneq ($(shell command -v ccache 2>/dev/null),)
+CMAKE_GEN += -DCMAKE_CXX_COMPILER_LAUNCHER=ccache
+export CCACHE_BASEDIR := $(CURDIR)
+endif
 
 FUZZ_SECONDS ?= 60
 
