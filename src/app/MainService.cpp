@@ -23,6 +23,13 @@ void TForm1::ShowServiceView() {
   client_->findChild<QLabel*>(QStringLiteral("LockTimeCaption"))->show();
   dataCells_[91]->show();
 
+  // The strip's boxes carry no caption of their own.
+  checkBoxes_[1]->setToolTip(QStringLiteral("發：只送出前 16 格"));
+  checkBoxes_[2]->setToolTip(QStringLiteral("發：只送出前 32 格"));
+  checkBoxes_[3]->setToolTip(QStringLiteral("讀取值設定：讀取後加上步進值再寫回"));
+  checkBoxes_[4]->setToolTip(QStringLiteral("讀取值設定：讀取後減去步進值再寫回"));
+  comboBoxes_[4]->setToolTip(QStringLiteral("讀取值設定：步進值"));
+
   // A rule between the shipped area and the strip, so the two are not taken for one form.
   auto* rule = new QFrame(client_);
   rule->setObjectName(QStringLiteral("ServiceStripRule"));
