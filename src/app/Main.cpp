@@ -21,14 +21,15 @@
 const QColor TForm1::kSkyBlue = QColor(166, 202, 240);
 const QColor TForm1::kAqua = QColor(0, 255, 255);
 
-TForm1::TForm1(qf40::serial::SerialPort& port, Dialogs& dialogs, QWidget* parent)
-    : QMainWindow(parent), port_(port), dialogs_(dialogs) {
+TForm1::TForm1(qf40::serial::SerialPort& port, Dialogs& dialogs, QWidget* parent, View view)
+    : QMainWindow(parent), port_(port), dialogs_(dialogs), view_(view) {
   BuildControls();
   BuildMenus();
   BuildPopupMenus();
   InstallHandlers();
   SetTabOrder();
   FormCreate();
+  if (view_ == View::Service) ShowServiceView();
   SetFieldTips();
   // The client area never changes size; the menu bar sits above it.
   layout()->setSizeConstraint(QLayout::SetFixedSize);
@@ -65,8 +66,8 @@ void TForm1::FormCreate() {
   fileName_ = app::text::kNewFileName;
   SetTitle();
 
-  coverPanel_->setGeometry(0, 0, kClientWidth, kClientHeight);
-  coverPicture_->setGeometry(0, 0, kClientWidth, kClientHeight);
+  coverPanel_->setGeometry(client_->rect());
+  coverPicture_->setGeometry(client_->rect());
   label64_->clear();
   coverPanel_->raise();
   coverPanel_->show();
@@ -120,4 +121,3 @@ void TForm1::closeEvent(QCloseEvent* event) {
 void TForm1::V1Click() {
   dialogs_.Message(this, app::text::kVersionTitle, app::VersionText(), Dialogs::Icon::Information);
 }
-

@@ -53,8 +53,17 @@ class TForm1 : public QMainWindow {
   static constexpr int kNameCellCount = qf40::kSlotCount;
   static constexpr int kKeyColourCount = qf40::kMaxKeys;
 
+  static constexpr int kServiceClientHeight = 800;
+
+  // Shipped: the fixed window the panels' users know. Service: the same window grown downward to
+  // show the controls and menu items the shipped one hides, for a technician.
+  enum class View { Shipped, Service };
+  // The view a setting asks for: exactly "1" is the service view.
+  static View ViewFromSetting(const QString& setting);
+
   // Runs the start-up sequence; the port must outlive the window.
-  TForm1(qf40::serial::SerialPort& port, Dialogs& dialogs, QWidget* parent = nullptr);
+  TForm1(qf40::serial::SerialPort& port, Dialogs& dialogs, QWidget* parent = nullptr,
+         View view = View::Shipped);
   ~TForm1() override;
 
   // The hidden account dialog that Ctrl+Alt+W on the clear button shows.
@@ -85,6 +94,7 @@ class TForm1 : public QMainWindow {
   // Editor state.
   qf40::ProjectDocument& Document() { return document_; }
   const qf40::ProjectDocument& Document() const { return document_; }
+  View ShownView() const { return view_; }
   qf40::KeyTable& KeyTable() { return document_.Table(); }
   const qf40::KeyTable& KeyTable() const { return document_.Table(); }
   int CurrentKey() const { return document_.CurrentKey(); }
@@ -214,6 +224,7 @@ class TForm1 : public QMainWindow {
   void BuildHiddenStrip(QWidget* client);
   void BuildKeypadPictures(QWidget* client);
   void BuildCover(QWidget* client);
+  void ShowServiceView();
   void BuildMenus();
   void BuildPopupMenus();
   void LookUpCells();
@@ -284,6 +295,7 @@ class TForm1 : public QMainWindow {
 
   qf40::serial::SerialPort& port_;
   Dialogs& dialogs_;
+  const View view_;
   // Port messages wait here so that their boxes come one after another.
   std::deque<qf40::serial::PortMessage> pendingPortMessages_;
   bool showingPortMessage_ = false;

@@ -99,7 +99,8 @@ void TForm1::BuildControls() {
 
   client_ = new QWidget(this);
   client_->setObjectName(QStringLiteral("ClientArea"));
-  client_->setFixedSize(kClientWidth, kClientHeight);
+  client_->setFixedSize(kClientWidth,
+                        view_ == View::Service ? kServiceClientHeight : kClientHeight);
   setCentralWidget(client_);
 
   hexCellRule_ = new app::HexByteValidator(this);
@@ -304,13 +305,13 @@ void TForm1::BuildCover(QWidget* client) {
   coverPanel_ = new QFrame(client);
   coverPanel_->setObjectName(QStringLiteral("CoverPanel"));
   coverPanel_->setAutoFillBackground(true);
-  coverPanel_->setGeometry(0, 0, kClientWidth, kClientHeight);
+  coverPanel_->setGeometry(client->rect());
 
   coverPicture_ = new QLabel(coverPanel_);
   coverPicture_->setObjectName(QStringLiteral("CoverPicture"));
   coverPicture_->setAlignment(Qt::AlignCenter);
-  coverPicture_->setGeometry(0, 0, kClientWidth, kClientHeight);
-  coverPicture_->setPixmap(artwork::CoverPicture(QSize(kClientWidth, kClientHeight)));
+  coverPicture_->setGeometry(client->rect());
+  coverPicture_->setPixmap(artwork::CoverPicture(client->size()));
 
   label64_ = new QLabel(coverPanel_);
   label64_->setObjectName(QStringLiteral("Label64"));

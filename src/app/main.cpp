@@ -13,10 +13,10 @@
 #include "app/Main.h"
 #include "app/Pass.h"
 #include "app/QtTranslations.h"
+#include "app/Test.h"
 #include "app/Unit5.h"
 #include "link/serial_link.h"
 #include "protocol/clock.h"
-#include "app/Test.h"
 #include "serial/serial_port.h"
 
 namespace {
@@ -48,7 +48,9 @@ int main(int argc, char* argv[]) {
     qf40::serial::SerialPort port;
     qf40::SerialLink link(port);
     qf40::protocol::SteadyClock clock;
-    TForm1 form1(port, dialogs);
+    // QF40_SERVICE=1 shows the service view for technicians.
+    TForm1 form1(port, dialogs, nullptr,
+                 TForm1::ViewFromSetting(qEnvironmentVariable("QF40_SERVICE")));
     TForm5 form5(form1, link, clock);
     form1.SetUploadDialog(&form5);
     TForm3 form3(form1, &form1);

@@ -68,7 +68,7 @@ class EditorTest : public ::testing::Test {
     ASSERT_FALSE(pty_.SlavePath().empty()) << "no pseudo-terminal";
     ::setenv("QF40_COM1", pty_.SlavePath().c_str(), 1);
     port_ = std::make_unique<qf40::serial::SerialPort>();
-    form_ = std::make_unique<TForm1>(*port_, dialogs);
+    form_ = std::make_unique<TForm1>(*port_, dialogs, nullptr, windowView);
     form_->show();
     form_->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(form_.get()));
@@ -151,6 +151,8 @@ class EditorTest : public ::testing::Test {
   std::uint8_t Byte(int slot, std::size_t offset) { return form_->KeyTable().at(slot, offset); }
 
   ScriptedDialogs dialogs;
+  // A fixture that sets this in its constructor gets that view of the window.
+  TForm1::View windowView = TForm1::View::Shipped;
 
  private:
   PseudoTerminal pty_;
