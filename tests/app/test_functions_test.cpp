@@ -22,6 +22,19 @@ using namespace std::chrono_literals;
 namespace st = qf40::test_support;
 using st::Bytes;
 
+// The request a device receives. The press reopens the port, which hangs the line up for a
+// moment: a read cut short by that goes on until the whole request is there.
+Bytes ReadRequest(st::PseudoTerminal& terminal, std::size_t count) {
+  const auto deadline = std::chrono::steady_clock::now() + 10s;
+  Bytes got;
+  while (got.size() < count && std::chrono::steady_clock::now() < deadline) {
+    const Bytes more = terminal.Read(count - got.size(), 200ms);
+    got.insert(got.end(), more.begin(), more.end());
+    if (more.empty()) std::this_thread::sleep_for(2ms);
+  }
+  return got;
+}
+
 // An editor with all its dialogs, whose COM1 is a terminal the test plays the device on.
 class TestFunctions : public EditorTest {
  protected:
@@ -94,7 +107,7 @@ TEST_F(TestFunctions, AnswerShowsWhileHeldAtTheTestBaud) {
   List(3)->setCurrentIndex(0);
   List(1)->setCurrentIndex(8);  // 38400
   std::thread device([&] {
-    if (terminal_.Read(6).size() == 6) terminal_.Write({0x0A, 0xFF, 0x01});
+    if (ReadRequest(terminal_, 6).size() == 6) terminal_.Write({0x0A, 0xFF, 0x01});
   });
   PressSend();
   device.join();
@@ -112,7 +125,7 @@ TEST_F(TestFunctions, ReadAdjustWriteShowsTheValueInBothModesAndWritesItBack) {
   Box(4)->setChecked(true);
   List(4)->setCurrentIndex(1);
   std::thread device([&] {
-    if (terminal_.Read(2).size() == 2) {
+    if (ReadRequest(terminal_, 2).size() == 2) {
       // The whole request first: an answer racing the sender's reset of the count is lost.
       terminal_.ReadFor(10ms);
       terminal_.Write({0x01, 0x02, 0x03, 0x02, '0', '1', 'R', '0', '1', '7', 'F', 0x03});
