@@ -9,6 +9,7 @@
 #include "model/hex_text.h"
 #include "model/project_document.h"
 #include "model/project_file.h"
+#include "support/temp_dir.h"
 
 namespace qf40::protocol {
 namespace {
@@ -110,8 +111,10 @@ TEST_P(LoadedModes, SendBoxValuesOnlyForAnAdvancedFile) {
   ProjectFile file = NewProjectFile(13);
   file.fileMode = c.modeWord;
   file.table.at(kHeaderSlot, 40) = 0x99;  // a key-map byte no template has
-  ASSERT_FALSE(SaveProjectFile(testing::TempDir() + "mode.qfe", file).has_value());
-  const LoadedProject loaded = LoadProjectFile(testing::TempDir() + "mode.qfe");
+  // Each case runs as a process of its own beside the others, so each needs its own folder.
+  const test_support::TempDir dir;
+  ASSERT_FALSE(SaveProjectFile(dir.file("mode.qfe"), file).has_value());
+  const LoadedProject loaded = LoadProjectFile(dir.file("mode.qfe"));
   ProjectDocument document;
   document.Load(loaded, 5);
   ASSERT_EQ(document.UploadsBoxValues(), c.uploadsBoxValues);
