@@ -6,6 +6,7 @@
 
 #include "app/ChanelSetup.h"
 #include "app/EditorFixture.h"
+#include "app/EventsWaiting.h"
 #include "support/bytes.h"
 #include "support/com_port_variable.h"
 #include "support/pseudo_terminal.h"
@@ -155,9 +156,9 @@ TEST_F(ServiceViewTest, ModeMenuSwitchesToAsciiWithTheMouse) {
   QMenuBar* bar = form().menuBar();
   QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(Item("N10Item")).center());
   auto* mode = Control<QMenu>(QStringLiteral("N10"));
-  QTRY_VERIFY(mode->isVisible());
+  ASSERT_TRUE(EventuallyWithEvents([&] { return mode->isVisible(); }));
   QTest::mouseClick(mode, Qt::LeftButton, {}, mode->actionGeometry(Item("ASCII1")).center());
-  QTRY_COMPARE(form().DisplayMode(), 1);
+  EXPECT_TRUE(EventuallyWithEvents([&] { return form().DisplayMode() == 1; }));
   EXPECT_TRUE(Item("ASCII1")->isChecked());
   EXPECT_FALSE(Item("N161")->isChecked());
 }

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "app/EditorFixture.h"
+#include "app/EventsWaiting.h"
 #include "app/Pass.h"
 
 namespace test {
@@ -281,7 +282,7 @@ TEST(StartupPortTest, FailedOpenIsReportedOnTheUiThreadOneBoxAtATime) {
   EXPECT_TRUE(dialogs.texts.empty()) << "boxes are queued, not shown inside the start-up";
   // A second failure while the first box is up: its box must wait for the first to close.
   dialogs.whileFirstBoxIsUp = [&port] { port.OpenPort(qf40::kPortDefaults); };
-  QTRY_VERIFY_WITH_TIMEOUT(dialogs.texts.size() >= 2, 10000);
+  ASSERT_TRUE(EventuallyWithEvents([&] { return dialogs.texts.size() >= 2; }));
   EXPECT_EQ(dialogs.maxDepth, 1);
   EXPECT_TRUE(dialogs.texts.join(QStringLiteral("\n"))
                   .contains(QStringLiteral("/nonexistent/qf40-test-port")))

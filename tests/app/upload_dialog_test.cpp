@@ -17,6 +17,7 @@
 #include <iterator>
 #include <memory>
 
+#include "app/EventsWaiting.h"
 #include "app/Main.h"
 #include "app/ScriptedDialogs.h"
 #include "app/Unit5.h"
@@ -28,7 +29,8 @@
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
-constexpr int kUploadTimeoutMs = 30000;
+using test::EventuallyWithEvents;
+constexpr std::chrono::milliseconds kUploadTimeout{30000};
 
 class UploadDialog : public ::testing::Test {
  protected:
@@ -87,7 +89,7 @@ class UploadDialog : public ::testing::Test {
   void ChooseUpload() {
     ASSERT_TRUE(Item("N3")->isEnabled());
     Item("N3")->trigger();
-    QTRY_VERIFY_WITH_TIMEOUT(upload_->isVisible(), 5000);
+    ASSERT_TRUE(EventuallyWithEvents([&] { return upload_->isVisible(); }));
     EXPECT_TRUE(upload_->isModal());
   }
 
@@ -111,11 +113,13 @@ TEST_F(UploadDialog, UploadsTheTableKeepsThePanelHeaderAndLeavesTheProjectUnchan
   ChooseUpload();
   EXPECT_EQ(upload_->windowTitle(), QStringLiteral("Message"));
   EXPECT_EQ(upload_->size(), QSize(270, 124));
-  QTRY_COMPARE_WITH_TIMEOUT(Status(), QStringLiteral("載入成功"), kUploadTimeoutMs);
+  ASSERT_TRUE(
+      EventuallyWithEvents([&] { return Status() == QStringLiteral("載入成功"); }, kUploadTimeout))
+      << Status().toStdString();
   EXPECT_EQ(Progress(), 64);
-  QTRY_VERIFY(OkButton()->isVisible());
+  ASSERT_TRUE(EventuallyWithEvents([&] { return OkButton()->isVisible(); }));
   QTest::mouseClick(OkButton(), Qt::LeftButton);
-  QTRY_VERIFY(!upload_->isVisible());
+  ASSERT_TRUE(EventuallyWithEvents([&] { return !upload_->isVisible(); }));
   EXPECT_FALSE(OkButton()->isVisibleTo(upload_.get())) << "hidden for the next showing";
   EXPECT_FALSE(form_->Changed());
 
@@ -140,12 +144,14 @@ TEST_F(UploadDialog, RefusedSlotEndsWithFailureAndTheOkButton) {
   StartEditor({"--nak-at", "3:2"});
   Item("N3x43")->trigger();
   ChooseUpload();
-  QTRY_COMPARE_WITH_TIMEOUT(Status(), QStringLiteral("載入失敗!!"), kUploadTimeoutMs);
+  ASSERT_TRUE(EventuallyWithEvents([&] { return Status() == QStringLiteral("載入失敗!!"); },
+                                   kUploadTimeout))
+      << Status().toStdString();
   EXPECT_EQ(Progress(), 2);
-  QTRY_VERIFY(OkButton()->isVisible());
+  ASSERT_TRUE(EventuallyWithEvents([&] { return OkButton()->isVisible(); }));
   EXPECT_TRUE(upload_->HandshakePassed());
   QTest::mouseClick(OkButton(), Qt::LeftButton);
-  QTRY_VERIFY(!upload_->isVisible());
+  ASSERT_TRUE(EventuallyWithEvents([&] { return !upload_->isVisible(); }));
   EXPECT_EQ(form_->KeyTable().at(qf40::kHeaderSlot, 0), 1);
   EXPECT_FALSE(form_->Changed());
 }
@@ -155,9 +161,11 @@ TEST_F(UploadDialog, HangUpEndsWithNoResponseAndThePortsOwnMessage) {
   Item("N3x43")->trigger();
   dialogs_.ExpectMessage();  // the port tells of the lost device
   ChooseUpload();
-  QTRY_VERIFY_WITH_TIMEOUT(Status().startsWith(QStringLiteral("介面設備無回應")), kUploadTimeoutMs);
-  QTRY_VERIFY(OkButton()->isVisible());
-  QTRY_COMPARE(dialogs_.calls().size(), 1u);
+  ASSERT_TRUE(EventuallyWithEvents(
+      [&] { return Status().startsWith(QStringLiteral("介面設備無回應")); }, kUploadTimeout))
+      << Status().toStdString();
+  ASSERT_TRUE(EventuallyWithEvents([&] { return OkButton()->isVisible(); }));
+  EXPECT_TRUE(EventuallyWithEvents([&] { return dialogs_.calls().size() == 1u; }));
   QTest::mouseClick(OkButton(), Qt::LeftButton);
 }
 
@@ -165,9 +173,9 @@ TEST_F(UploadDialog, ClosingDuringTheTransferStopsAfterTheFrameInFlight) {
   StartEditor({"--answer-delay", "150"});
   Item("N3x43")->trigger();
   ChooseUpload();
-  QTRY_VERIFY_WITH_TIMEOUT(Progress() >= 2, kUploadTimeoutMs);
+  ASSERT_TRUE(EventuallyWithEvents([&] { return Progress() >= 2; }, kUploadTimeout));
   upload_->close();
-  QTRY_VERIFY_WITH_TIMEOUT(!upload_->isVisible(), 5000);
+  ASSERT_TRUE(EventuallyWithEvents([&] { return !upload_->isVisible(); }));
   EXPECT_FALSE(upload_->Uploading());
   const std::size_t sent = Recorded().size();
   EXPECT_LT(sent, 65u * 116u);
@@ -180,7 +188,7 @@ TEST_F(UploadDialog, PortMenuChecksOnePortAndEnablesTheUpload) {
   Item("N3x43")->trigger();
   QMenu* popup = Control<QMenu>(form_.get(), "PopupMenu2");
   Item("COM1")->trigger();
-  QTRY_VERIFY(popup->isVisible());
+  ASSERT_TRUE(EventuallyWithEvents([&] { return popup->isVisible(); }));
   EXPECT_TRUE(Item("COM21")->toolTip().contains(QStringLiteral("/dev/ttyS1")));
   EXPECT_TRUE(Item("COM21")->toolTip().contains(QStringLiteral("QF40_COM2")));
   EXPECT_TRUE(Item("COM11")->toolTip().contains(QString::fromLocal8Bit(::getenv("QF40_COM1"))));
@@ -207,7 +215,7 @@ TEST_F(UploadDialog, FailedOpenSaysWhyAndWhichDeviceTheComPortIs) {
   dialogs_.ExpectMessage();  // "Can't open ..."
   dialogs_.ExpectMessage();  // "無法開啟 COM 連接埠"
   Item("COM81")->trigger();
-  QTRY_COMPARE(dialogs_.calls().size(), 2u);
+  ASSERT_TRUE(EventuallyWithEvents([&] { return dialogs_.calls().size() == 2u; }));
   for (const ScriptedDialogs::Call& call : dialogs_.calls()) {
     EXPECT_TRUE(call.detail.contains(QStringLiteral("no such device")))
         << call.detail.toStdString();
