@@ -7,6 +7,7 @@
 #include "app/BandRate.h"
 #include "app/ChanelSetup.h"
 #include "app/EditorFixture.h"
+#include "app/EventsWaiting.h"
 #include "app/Keyboard.h"
 #include "app/Test.h"
 #include "support/bytes.h"
@@ -76,6 +77,9 @@ class TestFunctions : public EditorTest {
     EXPECT_NE(control, nullptr) << name;
     return control;
   }
+  // The test dialog's match line and the arrived-bytes box.
+  QString Edit9() { return In<QLineEdit>(form3_.get(), "Edit9")->text(); }
+  QString Arrived() { return In<QTextEdit>(form3_.get(), "RichEdit1")->toPlainText(); }
 
   st::PseudoTerminal terminal_;
   std::unique_ptr<st::ComPortVariable> device_;
@@ -149,7 +153,7 @@ TEST_F(TestFunctions, RepetitionSendsEveryIntervalUntilRelease) {
     received.insert(received.end(), more.begin(), more.end());
     return received.size();
   };
-  QTRY_VERIFY_WITH_TIMEOUT(take() >= 6, 5000);  // three frames
+  ASSERT_TRUE(EventuallyWithEvents([&] { return take() >= 6; }));  // three frames
   ReleaseSend();
   QTest::qWait(300);  // a timer left running would send within this
   take();
@@ -210,25 +214,27 @@ TEST_F(TestFunctions, TestDialogAnswersAPressedKeyOnceWithinASecond) {
   ASSERT_TRUE(form3_->Receiving());
   terminal_.Write({0x03, 0x31, 0x32, 0x33});
   Bytes reply;
-  QTRY_VERIFY_WITH_TIMEOUT((reply = terminal_.ReadAvailable()).size() > 0, 5000);
+  ASSERT_TRUE(EventuallyWithEvents([&] { return !(reply = terminal_.ReadAvailable()).empty(); }));
   EXPECT_EQ(reply, (Bytes{0x02, 0x4F, 0x4B}));
-  QTRY_COMPARE(In<QLineEdit>(form3_.get(), "Edit9")->text(), QStringLiteral("02 4F 4B "));
+  EXPECT_TRUE(EventuallyWithEvents([&] { return Edit9() == QStringLiteral("02 4F 4B "); }))
+      << Edit9().toStdString();
   EXPECT_EQ(In<QLineEdit>(form3_.get(), "Edit1")->text(), QStringLiteral("0"));
-  EXPECT_EQ(In<QTextEdit>(form3_.get(), "RichEdit1")->toPlainText(),
-            QStringLiteral("03 31 32 33 "));
+  EXPECT_EQ(Arrived(), QStringLiteral("03 31 32 33 "));
 
   terminal_.Write({0x03, 0x31, 0x32, 0x33});  // within the second: shown, not answered
-  QTRY_COMPARE(In<QTextEdit>(form3_.get(), "RichEdit1")->toPlainText(),
-               QStringLiteral("03 31 32 33 \n,\n03 31 32 33 "));
+  EXPECT_TRUE(EventuallyWithEvents([&] {
+    return Arrived() == QStringLiteral("03 31 32 33 \n,\n03 31 32 33 ");
+  })) << Arrived().toStdString();
   EXPECT_TRUE(terminal_.ReadAvailable().empty());
 
   QTest::qWait(1100);  // the reply window closes
   terminal_.Write({0x03, 0x31, 0x32, 0x33});
-  QTRY_VERIFY_WITH_TIMEOUT((reply = terminal_.ReadAvailable()).size() > 0, 5000);
+  ASSERT_TRUE(EventuallyWithEvents([&] { return !(reply = terminal_.ReadAvailable()).empty(); }));
   EXPECT_EQ(reply, (Bytes{0x02, 0x4F, 0x4B}));
 
   terminal_.Write({0x77});
-  QTRY_COMPARE(In<QLineEdit>(form3_.get(), "Edit9")->text(), QStringLiteral("测试数据正确     "));
+  EXPECT_TRUE(EventuallyWithEvents([&] { return Edit9() == QStringLiteral("测试数据正确     "); }))
+      << Edit9().toStdString();
   form3_->close();
   EXPECT_FALSE(form3_->Receiving());
 }
