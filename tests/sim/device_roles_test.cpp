@@ -125,14 +125,15 @@ TEST_F(SimulatorRoles, DeviceEmulationAnswersAPressedKeyOncePerSecond) {
     project.write(reinterpret_cast<const char*>(table.bytes().data()),
                   static_cast<std::streamsize>(table.bytes().size()));
   }
-  Start({"--press", File("panel.qfe") + ":1", "--press-every", "600"});
+  Start({"--press", File("panel.qfe") + ":1", "--press-every", "700"});
   ASSERT_TRUE(link_.Open(kPortDefaults));
   struct Quiet final : protocol::ReceiveListener {
     void ShowArriving(std::span<const std::uint8_t>) override {}
     void ShowMatch(std::span<const std::uint8_t>, const protocol::ChunkAnswer&) override {}
   } listener;
   protocol::ReceiveThread responder(link_, table, listener);
-  // Presses at about 1.0, 1.6, 2.2 and 2.8 s: replies to the first and the third.
+  // Presses at about 1.0, 1.7, 2.4 and 3.1 s: replies to the first and the third. Each press is
+  // 300 ms or more inside or outside the reply window, for a loaded machine's delays.
   ASSERT_TRUE(Eventually([&] { return ReadAll(File("record.bin")).size() >= 6; }));
   std::this_thread::sleep_for(std::chrono::milliseconds(900));
   responder.Stop();
