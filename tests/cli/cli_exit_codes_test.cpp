@@ -100,17 +100,20 @@ class FileExitCodes : public ::testing::TestWithParam<FileCase> {};
 
 TEST_P(FileExitCodes, InfoAndDumpAgree) {
   const FileCase& c = GetParam();
-  if (std::string(c.name) == "Unreadable" && RunningAsRoot()) {
-    GTEST_SKIP() << "root can read a file without read permission";
-  }
+  // Root reads a file without read permission: that case runs the tool as nobody.
+  const bool asOrdinaryUser = std::string(c.name) == "Unreadable";
   TempDir dir;
+  std::filesystem::permissions(dir.path(), std::filesystem::perms::others_exec,
+                               std::filesystem::perm_options::add);
   const std::string path = dir.file("project.qfe");
   c.make(path);
 
   for (const auto& args :
        {std::vector<std::string>{"info", path}, std::vector<std::string>{"dump", "--json", path}}) {
     SCOPED_TRACE(args.front());
-    const CliResult r = RunCli(args);
+    const std::optional<CliResult> run = asOrdinaryUser ? RunCliAsOrdinaryUser(args) : RunCli(args);
+    if (!run) GTEST_SKIP() << "cannot give up root here";
+    const CliResult& r = *run;
     EXPECT_EQ(r.exitCode, c.exitCode) << r.err;
     if (c.exitCode == 0) {
       EXPECT_EQ(r.err, "");

@@ -80,8 +80,9 @@ TEST(New, FolderInThePlaceOfTheFileStaysAsItWas) {
 }
 
 TEST(New, FailedWriteLeavesTheOldFileUntouched) {
-  if (RunningAsRoot()) GTEST_SKIP() << "root writes into a read-only folder";
   TempDir dir;
+  std::filesystem::permissions(dir.path(), std::filesystem::perms::others_exec,
+                               std::filesystem::perm_options::add);
   const std::string folder = dir.file("locked");
   std::filesystem::create_directory(folder);
   const std::string path = folder + "/kept.qfe";
@@ -89,7 +90,10 @@ TEST(New, FailedWriteLeavesTheOldFileUntouched) {
   WriteFileBytes(path, old);
   chmod(folder.c_str(), 0555);
 
-  const CliResult r = RunCli({"new", "--layout", "9", path});
+  // Root writes into a read-only folder: the tool runs as nobody then.
+  const std::optional<CliResult> run = RunCliAsOrdinaryUser({"new", "--layout", "9", path});
+  if (!run) GTEST_SKIP() << "cannot give up root here";
+  const CliResult& r = *run;
   EXPECT_EQ(r.exitCode, 1);
   EXPECT_NE(r.err.find(path), std::string::npos) << r.err;
   EXPECT_NE(r.err.find("Permission denied"), std::string::npos) << r.err;

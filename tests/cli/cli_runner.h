@@ -1,6 +1,7 @@
 // Runs the real qf40-cli binary and collects its exit code and output.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,11 @@ struct CliResult {
 
 // stdoutTo names where the tool's stdout goes instead of being collected (e.g. "/dev/full").
 CliResult RunCli(const std::vector<std::string>& args, const std::string& stdoutTo = "");
+
+// Root reads and writes past permission bits: this runs the tool as nobody when the tests run as
+// root, and as the user otherwise. Empty when root cannot be given up here, or nobody may not
+// reach the tool. The files the tool is to see must be reachable by nobody.
+std::optional<CliResult> RunCliAsOrdinaryUser(const std::vector<std::string>& args);
 
 bool RunningAsRoot();  // root reads and writes past permission bits
 
