@@ -7,11 +7,36 @@ namespace qf40::protocol {
 UploadEngine::UploadEngine(const KeyTable& table, const SlotFrameValues& values)
     : table_(table), values_(values) {}
 
-UploadAction UploadEngine::Act(UploadAction::Kind kind) {
+namespace {
+
+using Kind = UploadAction::Kind;
+
+UploadAction Act(Kind kind) {
   UploadAction action;
   action.kind = kind;
   return action;
 }
+
+UploadAction Send(std::span<const std::uint8_t> frame) {
+  UploadAction action = Act(Kind::Send);
+  action.bytes = frame;
+  return action;
+}
+
+UploadAction Sleep(Kind kind, std::uint32_t milliseconds) {
+  UploadAction action = Act(kind);
+  action.milliseconds = milliseconds;
+  return action;
+}
+
+UploadAction AwaitAnswer(std::int32_t count, Tick deadline) {
+  UploadAction action = Act(Kind::AwaitAnswer);
+  action.count = count;
+  action.deadline = deadline;
+  return action;
+}
+
+}  // namespace
 
 void UploadEngine::EndAfterDrain(UploadStatus status) {
   endStatus_ = status;
@@ -23,22 +48,16 @@ UploadAction UploadEngine::Next(Tick now) {
     case Stage::Begin:
       frame_ = HandshakeFrame();
       stage_ = Stage::ResetBeforeHandshake;
-      return Act(UploadAction::Kind::Drain);
+      return Act(Kind::Drain);
     case Stage::ResetBeforeHandshake:
       stage_ = Stage::SendHandshake;
-      return Act(UploadAction::Kind::ResetReceived);
-    case Stage::SendHandshake: {
+      return Act(Kind::ResetReceived);
+    case Stage::SendHandshake:
       stage_ = Stage::ListenToHandshake;
-      UploadAction send = Act(UploadAction::Kind::Send);
-      send.bytes = frame_;
-      return send;
-    }
-    case Stage::ListenToHandshake: {
+      return Send(frame_);
+    case Stage::ListenToHandshake:
       stage_ = Stage::CheckHandshake;
-      UploadAction listen = Act(UploadAction::Kind::Listen);
-      listen.milliseconds = kHandshakeListenMs;
-      return listen;
-    }
+      return Sleep(Kind::Listen, kHandshakeListenMs);
     case Stage::CheckHandshake:
       // Asked on without an answer: nothing arrived.
       FeedHandshakeAnswer({});
@@ -52,30 +71,20 @@ UploadAction UploadEngine::Next(Tick now) {
       attempt_ = 1;
       stage_ = Stage::SendSlot;
       return Next(now);
-    case Stage::SendSlot: {
+    case Stage::SendSlot:
       stage_ = Stage::PauseAfterSlot;
-      UploadAction send = Act(UploadAction::Kind::Send);
-      send.bytes = frame_;
-      return send;
-    }
-    case Stage::PauseAfterSlot: {
+      return Send(frame_);
+    case Stage::PauseAfterSlot:
       stage_ = Stage::ResetAfterPause;
-      UploadAction pause = Act(UploadAction::Kind::Pause);
-      pause.milliseconds = kSlotPauseMs;
-      return pause;
-    }
+      return Sleep(Kind::Pause, kSlotPauseMs);
     case Stage::ResetAfterPause:
       // The answer window opens here: what came while the frame went out or during the pause
       // is not counted.
       answerStart_ = now;
       stage_ = Stage::AwaitSlotAnswer;
-      return Act(UploadAction::Kind::ResetReceived);
-    case Stage::AwaitSlotAnswer: {
-      UploadAction await = Act(UploadAction::Kind::AwaitAnswer);
-      await.count = kSlotAnswerLength;
-      await.deadline = answerStart_ + kSlotAnswerWindowMs;
-      return await;
-    }
+      return Act(Kind::ResetReceived);
+    case Stage::AwaitSlotAnswer:
+      return AwaitAnswer(kSlotAnswerLength, answerStart_ + kSlotAnswerWindowMs);
     case Stage::DrainThenNextSlot:
       ++slot_;
       if (slot_ == kUploadSlots) {
@@ -84,15 +93,15 @@ UploadAction UploadEngine::Next(Tick now) {
       } else {
         stage_ = Stage::BuildSlot;
       }
-      return Act(UploadAction::Kind::Drain);
+      return Act(Kind::Drain);
     case Stage::DrainThenEnd:
       status_ = endStatus_;
       stage_ = Stage::Ended;
-      return Act(UploadAction::Kind::Drain);
+      return Act(Kind::Drain);
     case Stage::Ended:
       break;
   }
-  return Act(UploadAction::Kind::Finish);
+  return Act(Kind::Finish);
 }
 
 void UploadEngine::FeedHandshakeAnswer(std::span<const std::uint8_t> arrived) {

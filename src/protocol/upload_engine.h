@@ -88,7 +88,6 @@ class UploadEngine {
     Ended,
   };
 
-  UploadAction Act(UploadAction::Kind kind);
   void EndAfterDrain(UploadStatus status);
 
   KeyTable table_;
