@@ -70,6 +70,10 @@ std::optional<std::string> FileArgument(const CommandLine& line, const QString& 
   return found;
 }
 
+QString UnclearFileName(const char* command, const QString& name) {
+  return QStringLiteral("%1: cannot tell which file '%2' means").arg(QLatin1String(command), name);
+}
+
 std::optional<std::string> OutputArgument(const CommandLine& line, const QString& value) {
   const std::vector<std::string>& raw = line.rawArguments;
   std::optional<std::string> found;

@@ -38,6 +38,9 @@ std::optional<int> ParseCommand(QCommandLineParser& parser, const CommandLine& l
 // UTF-8 still names that very file. Empty when two different arguments read alike.
 std::optional<std::string> FileArgument(const CommandLine& line, const QString& value);
 
+// What to say when FileArgument or OutputArgument cannot tell which file a name means.
+QString UnclearFileName(const char* command, const QString& name);
+
 // The same for the value of the option -o/--output in any of its spellings ("-o X", "-oX",
 // "--output X", "--output=X").
 std::optional<std::string> OutputArgument(const CommandLine& line, const QString& value);

@@ -40,7 +40,7 @@ constexpr int kExitError = 2;
 std::optional<ProjectFile> Load(const CommandLine& line, const QString& file) {
   const std::optional<std::string> path = FileArgument(line, file);
   if (!path) {
-    PrintError(QStringLiteral("diff: cannot tell which file '%1' means").arg(file));
+    PrintError(UnclearFileName("diff", file));
     return std::nullopt;
   }
   ProjectSource source = LoadProjectSource(*path);

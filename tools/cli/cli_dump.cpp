@@ -88,7 +88,7 @@ int RunDump(const CommandLine& line) {
   const QString file = parser.positionalArguments().first();
   const std::optional<std::string> path = FileArgument(line, file);
   if (!path) {
-    return UsageError(QStringLiteral("dump: cannot tell which file '%1' means").arg(file), kUsage);
+    return UsageError(UnclearFileName("dump", file), kUsage);
   }
 
   const LoadedProject loaded = LoadProjectFile(*path);

@@ -58,16 +58,14 @@ int RunExport(const CommandLine& line) {
   const QString file = parser.positionalArguments().first();
   const std::optional<std::string> path = FileArgument(line, file);
   if (!path) {
-    return UsageError(QStringLiteral("export: cannot tell which file '%1' means").arg(file),
-                      kUsage);
+    return UsageError(UnclearFileName("export", file), kUsage);
   }
   std::optional<std::string> outPath;
   const QString out = parser.value(outputOption);
   if (parser.isSet(outputOption)) {
     outPath = OutputArgument(line, out);
     if (!outPath) {
-      return UsageError(QStringLiteral("export: cannot tell which file '%1' means").arg(out),
-                        kUsage);
+      return UsageError(UnclearFileName("export", out), kUsage);
     }
     if (outPath->empty()) return UsageError(QStringLiteral("export: -o names no file"), kUsage);
   }

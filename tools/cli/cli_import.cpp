@@ -63,12 +63,11 @@ int RunImport(const CommandLine& line) {
   const QString out = parser.value(outputOption);
   const std::optional<std::string> path = FileArgument(line, file);
   if (!path) {
-    return UsageError(QStringLiteral("import: cannot tell which file '%1' means").arg(file),
-                      kUsage);
+    return UsageError(UnclearFileName("import", file), kUsage);
   }
   const std::optional<std::string> outPath = OutputArgument(line, out);
   if (!outPath) {
-    return UsageError(QStringLiteral("import: cannot tell which file '%1' means").arg(out), kUsage);
+    return UsageError(UnclearFileName("import", out), kUsage);
   }
   if (outPath->empty()) return UsageError(QStringLiteral("import: -o names no file"), kUsage);
 

@@ -84,7 +84,7 @@ int RunInfo(const CommandLine& line) {
   const QString file = parser.positionalArguments().first();
   const std::optional<std::string> path = FileArgument(line, file);
   if (!path) {
-    return UsageError(QStringLiteral("info: cannot tell which file '%1' means").arg(file), kUsage);
+    return UsageError(UnclearFileName("info", file), kUsage);
   }
 
   const LoadedProject loaded = LoadProjectFile(*path);

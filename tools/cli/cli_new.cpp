@@ -74,7 +74,7 @@ int RunNew(const CommandLine& line) {
   const QString file = parser.positionalArguments().first();
   const std::optional<std::string> path = FileArgument(line, file);
   if (!path) {
-    return UsageError(QStringLiteral("new: cannot tell which file '%1' means").arg(file), kUsage);
+    return UsageError(UnclearFileName("new", file), kUsage);
   }
   if (path->empty()) return UsageError(QStringLiteral("new: the file name is empty"), kUsage);
 

@@ -94,8 +94,7 @@ int RunRespond(const CommandLine& line) {
   const QString file = parser.positionalArguments().first();
   const std::optional<std::string> path = FileArgument(line, file);
   if (!path) {
-    return UsageError(QStringLiteral("respond: cannot tell which file '%1' means").arg(file),
-                      kUsage);
+    return UsageError(UnclearFileName("respond", file), kUsage);
   }
   if (!parser.isSet(QStringLiteral("port")) || parser.value(QStringLiteral("port")).isEmpty()) {
     return UsageError(QStringLiteral("respond: --port DEVICE is required"), kUsage);

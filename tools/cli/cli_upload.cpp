@@ -118,9 +118,7 @@ int RunUpload(const CommandLine& line) {
   const std::optional<std::string> path = FileArgument(line, file);
   const std::optional<std::string> device = FileArgument(line, parser.value(portOption));
   if (!path || !device) {
-    return UsageError(QStringLiteral("upload: cannot tell which file '%1' means")
-                          .arg(path ? parser.value(portOption) : file),
-                      kUsage);
+    return UsageError(UnclearFileName("upload", path ? parser.value(portOption) : file), kUsage);
   }
 
   // The editor's open: the document decides what the table holds after the load.
