@@ -5,6 +5,7 @@
 #include <QPushButton>
 #include <span>
 
+#include "app/DialogFrame.h"
 #include "app/FieldText.h"
 #include "model/list_items.h"
 
@@ -29,14 +30,7 @@ QComboBox* MakeRow(QWidget* parent, int row, const QString& label, const QString
 
 LineSettingsForm::LineSettingsForm(const QString& objectName, QWidget* parent)
     : QWidget(parent, Qt::Dialog) {
-  setObjectName(objectName);
-  setWindowTitle(QStringLiteral("鮑率設定"));
-  setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                 Qt::WindowCloseButtonHint);
-  QFont dialogFont(QStringLiteral("WenQuanYi Zen Hei"));
-  dialogFont.setPixelSize(12);
-  setFont(dialogFont);
-  setFixedSize(205, 172);
+  app::SetUpDialogFrame(*this, objectName, QStringLiteral("鮑率設定"), QSize(205, 172));
 
   lists_[0] =
       MakeRow(this, 0, QStringLiteral("鮑率"), QStringLiteral("ComboBox1"), qf40::kBaudItems);

@@ -5,6 +5,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 
+#include "app/DialogFrame.h"
 namespace {
 
 QPushButton* MakeButton(QWidget* parent, const QString& name, const QString& text, QRect where) {
@@ -24,14 +25,8 @@ QLineEdit* MakeEdit(QWidget* parent, const QString& name, const QString& text, Q
 }  // namespace
 
 TForm7::TForm7(QWidget* parent) : QWidget(parent, Qt::Dialog) {
-  setObjectName(QStringLiteral("Form7"));
-  setWindowTitle(QStringLiteral("Password"));
-  setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                 Qt::WindowCloseButtonHint);
-  QFont dialogFont(QStringLiteral("WenQuanYi Zen Hei"));
-  dialogFont.setPixelSize(12);
-  setFont(dialogFont);
-  setFixedSize(321, 233);
+  app::SetUpDialogFrame(*this, QStringLiteral("Form7"), QStringLiteral("Password"),
+                        QSize(321, 233));
 
   auto* accountLabel = new QLabel(QStringLiteral("帳號"), this);
   accountLabel->setObjectName(QStringLiteral("Label1"));

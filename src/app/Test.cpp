@@ -8,6 +8,7 @@
 #include <QTextEdit>
 
 #include "app/BandRate.h"
+#include "app/DialogFrame.h"
 #include "app/LEARN.h"
 #include "app/Main.h"
 
@@ -34,14 +35,9 @@ QLineEdit* MakeField(QWidget* parent, const QString& name, QRect where) {
 
 TForm3::TForm3(TForm1& editor, QWidget* parent)
     : QWidget(parent, Qt::Dialog), editor_(editor), link_(editor.Port()) {
-  setObjectName(QStringLiteral("Form3"));
-  setWindowTitle(QStringLiteral("测试-回传资料"));
-  setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                 Qt::WindowCloseButtonHint);
-  QFont dialogFont(QStringLiteral("WenQuanYi Zen Hei"));
-  dialogFont.setPixelSize(12);
-  setFont(dialogFont);
-  setFixedSize(322, 234);  // 330 x 268 with the frame
+  // 330 x 268 with the frame
+  app::SetUpDialogFrame(*this, QStringLiteral("Form3"), QStringLiteral("测试-回传资料"),
+                        QSize(322, 234));
   move(202, 249);
 
   MakeLabel(this, QStringLiteral("Label2"), QStringLiteral("鮑率  "), QPoint(16, 16));
