@@ -38,8 +38,12 @@ std::int32_t NumberBoxInt(std::u32string_view text) {
   return static_cast<std::int32_t>(value);
 }
 
+std::uint8_t NumberBoxByte(std::int32_t number) {
+  return static_cast<std::uint8_t>(static_cast<std::uint32_t>(number) & 0xFF);
+}
+
 std::uint8_t NumberBoxValue(std::u32string_view text) {
-  return static_cast<std::uint8_t>(static_cast<std::uint32_t>(NumberBoxInt(text)) & 0xFF);
+  return NumberBoxByte(NumberBoxInt(text));
 }
 
 CellText DecimalText(int value) {

@@ -23,7 +23,10 @@ CellText ByteToHex(std::uint8_t value);
 // A number box read as a decimal integer; 255 when the text is not an integer.
 std::int32_t NumberBoxInt(std::u32string_view text);
 
-// NumberBoxInt truncated to its low 8 bits, as stored in a record.
+// A number box's integer truncated to its low 8 bits, as stored in a record and sent.
+std::uint8_t NumberBoxByte(std::int32_t number);
+
+// NumberBoxInt truncated the same way.
 std::uint8_t NumberBoxValue(std::u32string_view text);
 
 // Decimal text of a value, no leading zeros.

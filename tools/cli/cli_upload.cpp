@@ -9,6 +9,7 @@
 #include "cli_text.h"
 #include "commands.h"
 #include "link/serial_link.h"
+#include "model/hex_text.h"
 #include "model/list_items.h"
 #include "model/project_document.h"
 #include "protocol/upload_runner.h"
@@ -98,10 +99,6 @@ class ProgressPrinter {
   int shownSlots_ = 0;
 };
 
-std::uint8_t BoxValue(std::int32_t number) {
-  return static_cast<std::uint8_t>(static_cast<std::uint32_t>(number) & 0xFF);
-}
-
 }  // namespace
 
 int RunUpload(const CommandLine& line) {
@@ -131,7 +128,7 @@ int RunUpload(const CommandLine& line) {
   document.Load(loaded, static_cast<std::uint8_t>(kStartBaudItem));
   const ProjectSettings shown = StartupSettings(document);
   const protocol::SlotFrameValues values{
-      {BoxValue(shown.onValue1), BoxValue(shown.offValue), BoxValue(shown.onValue2)},
+      {NumberBoxByte(shown.onValue1), NumberBoxByte(shown.offValue), NumberBoxByte(shown.onValue2)},
       document.UploadsBoxValues()};
 
   // The editor's port choice: COM1 mapped to the device, reopened at the port defaults. A
