@@ -92,9 +92,6 @@ class TForm1 : public QMainWindow {
   void TypeKeyboardKey(const QString& label, std::uint8_t code);
 
   // Editor state.
-  qf40::ProjectDocument& Document() { return document_; }
-  const qf40::ProjectDocument& Document() const { return document_; }
-  View ShownView() const { return view_; }
   qf40::KeyTable& KeyTable() { return document_.Table(); }
   const qf40::KeyTable& KeyTable() const { return document_.Table(); }
   int CurrentKey() const { return document_.CurrentKey(); }

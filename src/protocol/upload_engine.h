@@ -66,8 +66,6 @@ class UploadEngine {
 
   UploadStatus Status() const { return status_; }
   int SlotsAcknowledged() const { return acknowledged_; }
-  // The current slot (0..63) while loading.
-  int CurrentSlot() const { return slot_; }
   // Set once the handshake passed.
   const std::optional<HandshakeCopy>& HeaderCopy() const { return headerCopy_; }
 
