@@ -15,12 +15,7 @@ namespace test {
 template <typename Condition>
 bool EventuallyWithEvents(Condition condition,
                           std::chrono::milliseconds wait = qf40::test_support::kGenerousWait) {
-  const qf40::test_support::Deadline deadline(wait);
-  while (!condition()) {
-    if (deadline.Passed()) return false;
-    QTest::qWait(5);
-  }
-  return true;
+  return qf40::test_support::PollUntil(condition, wait, [] { QTest::qWait(5); });
 }
 
 }  // namespace test

@@ -26,15 +26,22 @@ class Deadline {
   Clock::time_point end_;
 };
 
-// Polls `condition` every few milliseconds until it holds or the wait ends.
-template <typename Condition>
-bool Eventually(Condition condition, std::chrono::milliseconds wait = kGenerousWait) {
+// Polls `condition` until it holds or the wait ends, calling `pause` between polls.
+template <typename Condition, typename Pause>
+bool PollUntil(Condition condition, std::chrono::milliseconds wait, Pause pause) {
   const Deadline deadline(wait);
   while (!condition()) {
     if (deadline.Passed()) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    pause();
   }
   return true;
+}
+
+// Polls `condition` every few milliseconds until it holds or the wait ends.
+template <typename Condition>
+bool Eventually(Condition condition, std::chrono::milliseconds wait = kGenerousWait) {
+  return PollUntil(condition, wait,
+                   [] { std::this_thread::sleep_for(std::chrono::milliseconds(2)); });
 }
 
 }  // namespace qf40::test_support
