@@ -40,7 +40,7 @@ TForm1::~TForm1() {
 }
 
 QString TForm1::TitlePrefix() {
-  return QStringLiteral("KVX QF40 Editor V3.63 - ");
+  return QString::fromUtf8(app::kWindowTitlePrefix);
 }
 
 void TForm1::SetAccountDialog(TForm7* dialog) {

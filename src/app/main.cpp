@@ -5,18 +5,23 @@
 #include <QStringList>
 #include <cstdio>
 #include <exception>
+#include <string>
+#include <vector>
 
 #include "app/BandRate.h"
 #include "app/ChanelSetup.h"
 #include "app/Dialogs.h"
+#include "app/EditorCommandLine.h"
 #include "app/Keyboard.h"
 #include "app/Main.h"
 #include "app/Pass.h"
 #include "app/QtTranslations.h"
 #include "app/Test.h"
 #include "app/Unit5.h"
+#include "app/VersionInfo.h"
 #include "link/serial_link.h"
 #include "protocol/clock.h"
+#include "qf40_version.h"
 #include "serial/serial_port.h"
 
 namespace {
@@ -27,9 +32,37 @@ bool DisplayAvailable() {
          qEnvironmentVariableIsSet("QT_QPA_PLATFORM");
 }
 
+// Prints help or the version, or refuses the command line; the exit code, or -1 to go on.
+int AnswerCommandLine(const app::EditorCommandLine& commandLine) {
+  using Action = app::EditorCommandLine::Action;
+  switch (commandLine.action) {
+    case Action::Help:
+      std::fputs(app::kEditorHelp, stdout);
+      return 0;
+    case Action::Version:
+      std::printf("qf40-editor %s\n", qf40::kPackageVersion);
+      return 0;
+    case Action::Refuse:
+      std::fprintf(stderr, "qf40-editor: %s\n%sTry 'qf40-editor --help'.\n",
+                   commandLine.problem.c_str(), app::kEditorUsage);
+      return 2;
+    case Action::Run:
+      break;
+  }
+  return -1;
+}
+
 }  // namespace
 
 int main(int argc, char* argv[]) {
+  // Help and the version need no display: they are answered before Qt starts. Anything else is
+  // judged once Qt has taken its own options out of the command line.
+  const std::vector<std::string> rawArguments(argv + (argc > 0 ? 1 : 0), argv + argc);
+  if (const app::EditorCommandLine early = app::ParseEditorCommandLine(rawArguments);
+      early.action == app::EditorCommandLine::Action::Help ||
+      early.action == app::EditorCommandLine::Action::Version) {
+    return AnswerCommandLine(early);
+  }
   if (!DisplayAvailable()) {
     std::fprintf(stderr,
                  "No display found. Run the editor under a virtual X server:\n"
@@ -38,9 +71,15 @@ int main(int argc, char* argv[]) {
     return 1;
   }
   QApplication application(argc, argv);
+  std::vector<std::string> arguments;
+  for (const QString& argument : QApplication::arguments().mid(1)) {
+    arguments.push_back(argument.toLocal8Bit().toStdString());
+  }
+  const app::EditorCommandLine commandLine = app::ParseEditorCommandLine(arguments);
+  if (const int exitCode = AnswerCommandLine(commandLine); exitCode >= 0) return exitCode;
   // The application name captions boxes without a title of their own; it is not a display name,
   // so window titles stay exactly as the windows set them.
-  QApplication::setApplicationName(QStringLiteral("KVX QF40 Editor V3.8"));
+  QApplication::setApplicationName(QString::fromUtf8(app::kApplicationTitle));
   app::InstallQtTranslations(application);
 
   QtDialogs dialogs;
@@ -69,10 +108,12 @@ int main(int argc, char* argv[]) {
                      Qt::QueuedConnection);
     form1.show();
     // A file named on the command line opens once the window is up, as "開啟舊檔" would.
-    const QStringList arguments = QApplication::arguments();
-    if (arguments.size() > 1) {
+    if (!commandLine.file.empty()) {
       QMetaObject::invokeMethod(
-          &form1, [&form1, file = arguments.at(1)] { form1.OpenProjectFile(file); },
+          &form1,
+          [&form1, file = QString::fromLocal8Bit(commandLine.file)] {
+            form1.OpenProjectFile(file);
+          },
           Qt::QueuedConnection);
     }
     return QApplication::exec();

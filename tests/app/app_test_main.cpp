@@ -4,10 +4,12 @@
 #include <QApplication>
 #include <QByteArray>
 
+#include "app/VersionInfo.h"
+
 int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication application(argc, argv);
-  QApplication::setApplicationName(QStringLiteral("KVX QF40 Editor V3.8"));
+  QApplication::setApplicationName(QString::fromUtf8(app::kApplicationTitle));
   ::testing::InitGoogleTest(&argc, argv);
   return RUN_ALL_TESTS();
 }

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "commands.h"
+#include "qf40_version.h"
 
 namespace {
 
@@ -17,6 +18,7 @@ constexpr const char* kUsage =
     "       qf40-cli export FILE.qfe [-o OUT.json]\n"
     "       qf40-cli import FILE.json -o OUT.qfe\n"
     "       qf40-cli diff A B\n"
+    "       qf40-cli --version\n"
     "Run 'qf40-cli --help' or 'qf40-cli COMMAND --help' for more.\n";
 
 constexpr const char* kHelp =
@@ -37,6 +39,7 @@ constexpr const char* kHelp =
     "  import FILE.json -o OUT.qfe\n"
     "                        the project file back from that text, byte for byte\n"
     "  diff A B              the fields in which two projects (.qfe or .json) differ\n"
+    "  --version             the version\n"
     "\n"
     "Exit status: 0 done (file accepted), 1 file refused or not written, 2 usage error;\n"
     "upload: 0 uploaded, 1 upload failed, 2 usage error or refused file;\n"
@@ -75,6 +78,10 @@ int main(int argc, char** argv) {
       std::strcmp(command, "help") == 0) {
     PrintOut(QString::fromUtf8(kHelp));
     return kExitOk;
+  }
+  if (std::strcmp(command, "--version") == 0) {
+    PrintOut(QStringLiteral("qf40-cli %1\n").arg(QString::fromUtf8(qf40::kPackageVersion)));
+    return FinishOutput(kExitOk, kExitFailed);
   }
   for (const Command& known : kCommands) {
     if (std::strcmp(command, known.name) == 0) {

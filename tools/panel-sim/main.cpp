@@ -1,14 +1,20 @@
 // qf40-panel-sim: a keypad panel on a pseudo-terminal.
+#include <algorithm>
 #include <cstdio>
 #include <string_view>
 #include <vector>
 
+#include "qf40_version.h"
 #include "sim_options.h"
 #include "sim_server.h"
 
 int main(int argc, char** argv) {
   using qf40::panelsim::ParsedOptions;
   const std::vector<std::string_view> args(argv + 1, argv + argc);
+  if (std::find(args.begin(), args.end(), "--version") != args.end()) {
+    std::printf("qf40-panel-sim %s\n", qf40::kPackageVersion);
+    return 0;
+  }
   const ParsedOptions parsed = qf40::panelsim::ParseOptions(args);
   switch (parsed.outcome) {
     case ParsedOptions::Outcome::ShowHelp:

@@ -203,6 +203,7 @@ Options:
                        an editor ignores answers that come within 30 ms)
   --verbose, -v        one line per frame on standard error
   --help, -h           this text
+  --version            the version
 
 Faults for tests. Slot frames are counted from 1 after each handshake; a frame that repeats
 the previous one byte for byte after an "NG" is another attempt at the same slot frame.
