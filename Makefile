@@ -9,7 +9,7 @@ endif
 
 FUZZ_SECONDS ?= 60
 
-.PHONY: build test run bootstrap test-plain test-asan test-tsan fuzz clean install
+.PHONY: build test run bootstrap test-plain test-asan test-tsan fuzz clean install package
 
 bootstrap:
 	@scripts/bootstrap
@@ -52,12 +52,23 @@ run: build
 # and the .qfe file type. Without DESTDIR, afterwards run update-mime-database and
 # update-desktop-database on PREFIX/share if the desktop does not notice by itself.
 PREFIX ?= /usr/local
-INSTALL_TARGETS := qf40-editor qf40-cli qf40-panel-sim qf40_icons
+INSTALL_TARGETS := qf40-editor qf40-cli qf40-panel-sim qf40_icons qf40_package_docs
 
 install: bootstrap
 	@cmake -S . -B build $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_INSTALL_PREFIX=$(PREFIX) >/dev/null
 	@cmake --build build -j $(JOBS) --target $(INSTALL_TARGETS)
 	@DESTDIR=$(DESTDIR) cmake --install build
+
+# make package: build/qf40-editor_<version>_amd64.deb (installs to /usr) and its debug symbols
+# build/qf40-editor-dbgsym_<version>_amd64.ddeb, made by CPack from the install rules, then
+# checked by scripts/check-package (unpacked programs, file type, lintian, AppStream).
+package:
+	@scripts/bootstrap package
+	@cmake -S . -B build $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+	@cmake --build build -j $(JOBS) --target $(INSTALL_TARGETS)
+	@rm -f build/qf40-editor_*.deb build/qf40-editor-dbgsym_*.ddeb
+	@cd build && cpack -G DEB
+	@scripts/check-package build/qf40-editor_*_amd64.deb
 
 clean:
 	rm -rf build build-asan build-tsan build-fuzz

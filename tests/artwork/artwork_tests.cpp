@@ -196,6 +196,32 @@ double Luminance(QRgb pixel) {
   return 0.2126 * qRed(pixel) + 0.7152 * qGreen(pixel) + 0.0722 * qBlue(pixel);
 }
 
+// A project file's icon in every installed size: a light sheet, see-through beside it and at its
+// turned-down corner, carrying the emblem's lit key in its lower half.
+TEST(ProjectDocumentIcon, EverySizeIsASheetWithACornerTurnedDownCarryingTheLitKey) {
+  for (const int size : {16, 22, 24, 32, 48, 64, 128, 256}) {
+    SCOPED_TRACE(size);
+    const QImage icon = artwork::ProjectDocumentIcon(size);
+    ASSERT_EQ(icon.size(), QSize(size, size));
+    EXPECT_EQ(qAlpha(icon.pixel(0, size / 2)), 0) << "left of the sheet";
+    EXPECT_EQ(qAlpha(icon.pixel(size - 1, 0)), 0) << "the turned-down corner";
+    const QRgb sheet = icon.pixel(size * 35 / 100, size * 20 / 100);
+    EXPECT_EQ(qAlpha(sheet), 255);
+    EXPECT_GE(Luminance(sheet), 230) << std::hex << sheet;
+    bool litKeyBelow = false;
+    for (int y = size / 2; y < size; ++y)
+      for (int x = 0; x < size; ++x)
+        litKeyBelow = litKeyBelow || Near(icon.pixel(x, y), palette::kSelection, 40);
+    EXPECT_TRUE(litKeyBelow);
+    bool litKeyAbove = false;
+    for (int y = 0; y < size / 3; ++y)
+      for (int x = 0; x < size; ++x)
+        litKeyAbove = litKeyAbove || Near(icon.pixel(x, y), palette::kSelection, 40);
+    EXPECT_FALSE(litKeyAbove) << "the top of the sheet stays plain";
+  }
+  EXPECT_TRUE(artwork::ProjectDocumentIcon(0).isNull());
+}
+
 // Black message text is centred over the middle of the cover: the band must be light and calm,
 // while the parts above and below carry the artwork.
 TEST(CoverPicture, MiddleBandIsLightAndPlainAroundIt) {

@@ -23,6 +23,9 @@ QPixmap CoverPicture(QSize size);
 // The program's emblem, square, transparent around the panel: the desktop icon and Image1.
 // A QImage, so that a build step can draw it without a window system. Null for size <= 0.
 QImage AppEmblem(int size);
+// The icon of a project file (.qfe) in a file manager: a sheet with a turned-down corner carrying
+// the emblem. Square, a QImage like the emblem. Null for size <= 0.
+QImage ProjectDocumentIcon(int size);
 // The on-screen keyboard of a layer (0 lower-case letters, 1 upper case), every key drawn over
 // exactly the box its hit test finds it in, with its label.
 QPixmap KeyboardPicture(int layer);

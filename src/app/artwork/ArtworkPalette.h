@@ -29,6 +29,11 @@ inline constexpr QColor kLedOn{88, 214, 120};
 // Selection: amber, the usual colour for "this one".
 inline constexpr QColor kSelection{255, 152, 0};
 
+// Document icon: a white sheet with a grey edge and a shaded turned-down corner.
+inline constexpr QColor kSheet{252, 252, 250};
+inline constexpr QColor kSheetEdge{132, 138, 148};
+inline constexpr QColor kSheetFold{214, 218, 224};
+
 // Cover picture.
 inline constexpr QColor kCoverTop{244, 247, 250};
 inline constexpr QColor kCoverBottom{222, 230, 239};

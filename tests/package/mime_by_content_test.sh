@@ -1,0 +1,56 @@
+#!/usr/bin/env bash
+# The installed file type recognises a project by its content when the name has no extension:
+# the signature "M305" at byte 13728, which a file shorter than 13732 bytes cannot have. Runs
+# shared-mime-info's update-mime-database on the installed type in a folder of its own and asks
+# GIO, as a file manager would. Usage: mime_by_content_test.sh ROOT QF40_CLI
+set -uo pipefail
+root=$1 cli=$2
+skip=77
+for tool in update-mime-database gio; do
+  command -v $tool >/dev/null || { echo "SKIP: $tool is not installed (scripts/bootstrap installs it)"; exit $skip; }
+done
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+mkdir -p "$work/share/mime/packages" "$work/home" "$work/files"
+cp "$root/usr/share/mime/packages/qf40-editor.xml" "$work/share/mime/packages/"
+update-mime-database "$work/share/mime" || { echo "FAIL update-mime-database"; exit 1; }
+# Only this database: no user's or system's type can answer in its place.
+export XDG_DATA_DIRS=$work/share XDG_DATA_HOME=$work/home
+
+attribute() { gio info -a "$1" "$2" | sed -n "s/^ *$1: //p"; }
+
+files=$work/files
+"$cli" new --layout 5 "$files/keypad" >/dev/null || { echo "FAIL qf40-cli new"; exit 1; }
+{ cat "$files/keypad"; printf 'junk'; } >"$files/longer"
+head -c 13728 "$files/keypad" >"$files/no-signature"
+head -c 13731 "$files/keypad" >"$files/cut-in-the-signature"
+{ head -c 13728 "$files/keypad"; printf 'M705'; } >"$files/other-signature"
+printf 'not a project\n' >"$files/renamed.qfe"
+
+project=application/x-qf40-project
+cases=(  # file, whether it is a project
+  "keypad yes"
+  "longer yes"
+  "no-signature no"
+  "cut-in-the-signature no"
+  "other-signature no"
+  "renamed.qfe yes"  # the extension alone still names the type
+)
+failures=0
+for entry in "${cases[@]}"; do
+  read -r name want <<<"$entry"
+  type=$(attribute standard::content-type "$files/$name")
+  if [[ ($want == yes) != ($type == "$project") ]]; then
+    echo "FAIL $name: $type"; failures=$((failures + 1))
+  else
+    echo "ok   $name: $type"
+  fi
+done
+
+# A file manager draws it with the type's own icon.
+icon=$(attribute standard::icon "$files/keypad")
+[[ $icon == *application-x-qf40-project* ]] || { echo "FAIL icon: $icon"; failures=$((failures + 1)); }
+
+echo "$failures failed"
+[[ $failures -eq 0 ]]
