@@ -65,10 +65,10 @@ install: bootstrap
 package:
 	@scripts/bootstrap package
 	@cmake -S . -B build $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-	@cmake --build build -j $(JOBS) --target $(INSTALL_TARGETS)
+	@cmake --build build -j $(JOBS) --target $(INSTALL_TARGETS) mime_type_of
 	@rm -f build/qf40-editor_*.deb build/qf40-editor-dbgsym_*.ddeb
 	@cd build && cpack -G DEB
-	@scripts/check-package build/qf40-editor_*_amd64.deb
+	@scripts/check-package build/qf40-editor_*_amd64.deb build
 
 clean:
 	rm -rf build build-asan build-tsan build-fuzz

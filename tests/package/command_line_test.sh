@@ -34,7 +34,8 @@ check_stream() {
 }
 
 no_display=(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM)
-offscreen=(env -u DISPLAY -u WAYLAND_DISPLAY QT_QPA_PLATFORM=offscreen)
+mkdir -m 700 "$work/runtime"
+offscreen=(env -u DISPLAY -u WAYLAND_DISPLAY QT_QPA_PLATFORM=offscreen XDG_RUNTIME_DIR="$work/runtime")
 v=${version//./\\.}
 
 # Every program prints the one version and exits 0; the editor needs no display for it.
@@ -61,10 +62,12 @@ run editor_file_reaches_start_up 1 "" "No display found" -- "${no_display[@]}" "
 run editor_dashed_file_after_separator 1 "" "No display found" \
   -- "${no_display[@]}" "$editor" -- --help
 
-# The usage line names what went wrong on the first line and how to get help on the last.
+# The refusal says what went wrong, the usage line and how to get help, in that order.
 "${offscreen[@]}" "$editor" --bogus >/dev/null 2>"$work/err"
-if [[ $(head -1 "$work/err") != "qf40-editor: unknown option '--bogus'" ||
-      $(tail -1 "$work/err") != "Try 'qf40-editor --help'." ]]; then
+expected="qf40-editor: unknown option '--bogus'
+Usage: qf40-editor [--help] [--version] [[--] FILE]
+Try 'qf40-editor --help'."
+if [[ $(grep -A2 -x "qf40-editor: unknown option '--bogus'" "$work/err") != "$expected" ]]; then
   echo "FAIL editor_refusal_text:"; sed 's/^/  /' "$work/err"; failures=$((failures + 1))
 fi
 
