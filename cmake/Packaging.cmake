@@ -67,6 +67,8 @@ add_custom_target(qf40_package_docs ALL DEPENDS ${compressed})
 
 install(FILES ${QF40_METAINFO} DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 install(FILES data/copyright ${package_dir}/changelog.gz DESTINATION ${doc_dir})
+install(FILES data/lintian-overrides DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides
+        RENAME qf40-editor)
 list(TRANSFORM man_pages PREPEND ${package_dir}/ OUTPUT_VARIABLE installed_pages)
 list(TRANSFORM installed_pages APPEND .gz)
 install(FILES ${installed_pages} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
@@ -77,15 +79,17 @@ set(CPACK_PACKAGE_VENDOR KVX)
 set(CPACK_PACKAGE_CONTACT "${QF40_PACKAGE_MAINTAINER}")
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "editor and uploader for KVX QF40 RS-232 keypad panels")
-set(CPACK_PACKAGE_DESCRIPTION
-    "KVX QF40 Editor configures the programmable RS-232 keypad panels of the M305 and M705 \
-families in 14 keypad layouts. For each key it defines the bytes the panel sends, the replies \
-it expects, a relay action and its schedule; projects are saved as .qfe files and uploaded to a \
-panel over a serial port.\n\nThe package also holds qf40-cli, which makes, checks, uploads and \
-compares project files from the command line, and qf40-panel-sim, a panel simulator for trying \
-an upload without hardware.")
+# Wrapped by hand: the lines go into the control file as they are.
+string(CONCAT CPACK_PACKAGE_DESCRIPTION
+  "KVX QF40 Editor configures the programmable RS-232 keypad panels of the M305\n"
+  "and M705 families in 14 keypad layouts. For each key it defines the bytes the\n"
+  "panel sends, the replies it expects, a relay action and its schedule; projects\n"
+  "are saved as .qfe files and uploaded to a panel over a serial port.\n"
+  "\n"
+  "The package also holds qf40-cli, which makes, checks, uploads and compares\n"
+  "project files from the command line, and qf40-panel-sim, a panel simulator for\n"
+  "trying an upload without hardware.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
-set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION electronics)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
@@ -95,5 +99,7 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, fonts-wqy-zenhei | fonts-noto-cjk")
 # Qt's own dialog buttons in Chinese.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-translations-l10n")
+# The debug symbols go to qf40-editor-dbgsym_<version>_<arch>.ddeb; CPack strips the programs
+# as it moves them out (CPACK_STRIP_FILES would strip them first and leave nothing to move).
 set(CPACK_DEBIAN_DEBUGINFO_PACKAGE ON)
 include(CPack)
