@@ -45,6 +45,15 @@ QImage ProjectDocumentIcon(int size) {
   const QPointF emblemTopLeft(sheet.center().x() - emblemSize / 2.0,
                               sheet.bottom() - emblemSize - sheet.height() * 0.06);
   painter.drawImage(emblemTopLeft, AppEmblem(emblemSize));
+  // Scaled that small the lit key blurs into its neighbours: lay it on again whole pixels wide.
+  if (size < 32) {
+    const int key = std::max(2, static_cast<int>(emblemSize * 0.16 + 0.5));
+    const QPointF keyCentre = emblemTopLeft + QPointF(emblemSize * 0.5, emblemSize * 0.56);
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    painter.fillRect(QRect(static_cast<int>(keyCentre.x() - key / 2.0),
+                           static_cast<int>(keyCentre.y() - key / 2.0), key, key),
+                     palette::kSelection);
+  }
   painter.end();
   return image;
 }
