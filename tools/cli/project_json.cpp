@@ -5,11 +5,11 @@
 #include <charconv>
 #include <limits>
 
-#include "cp950.h"
 #include "hex_bytes.h"
 #include "json_reader.h"
 #include "json_writer.h"
 #include "model/header_templates.h"
+#include "text/Cp950.h"
 
 namespace qf40::cli {
 namespace {
@@ -202,10 +202,12 @@ NameBytesFromText NameBytesOf(std::string_view utf8) {
   if (utf8.find('\0') != std::string_view::npos) {
     return {std::nullopt, "the text holds a NUL character (\\u0000), which ends a name"};
   }
-  const Cp950Encoding encoded = Utf8ToCp950(utf8);
+  const text::Cp950Encoding encoded =
+      text::EncodeCp950(QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())));
   if (!encoded.bytes) {
-    return {std::nullopt, "the text holds " + encoded.failedCharacter +
-                              ", which code page 950 (Big5) cannot write"};
+    const std::string culprit =
+        encoded.unencodable ? text::CodePointName(*encoded.unencodable) : "a sequence of characters";
+    return {std::nullopt, "the text holds " + culprit + ", which code page 950 (Big5) cannot write"};
   }
   if (encoded.bytes->size() > kKeyNameMaxText) {
     return {std::nullopt, "the text is " + std::to_string(encoded.bytes->size()) +
@@ -223,7 +225,7 @@ struct NameForm {
 };
 
 NameForm NameFormOf(std::span<const std::uint8_t> nameBytes) {
-  NameForm form{Cp950ToUtf8(NameText(nameBytes)), false};
+  NameForm form{text::FromCp950(NameText(nameBytes)).toStdString(), false};
   const NameBytesFromText back = NameBytesOf(form.text);
   form.exact = back.bytes && std::ranges::equal(*back.bytes, nameBytes);
   return form;
@@ -350,7 +352,7 @@ class Reader {
     if (const json::Member* raw = object.Find(kKeyNameBytes)) {
       const auto bytes = Hex(*raw, place, kKeyNameSize);
       if (!bytes) return;
-      const std::string shown = Cp950ToUtf8(NameText(*bytes));
+      const std::string shown = text::FromCp950(NameText(*bytes)).toStdString();
       if (shown != m.value.text) {
         FieldProblem(m, place,
                      "the text does not match KeyNameBytes, which reads " + json::Quote(shown) +
