@@ -52,6 +52,10 @@ inline constexpr int kTxCountCell = 0;
 inline constexpr int kRxCount1Cell = 48;
 inline constexpr int kRxCount2Cell = 66;
 
+constexpr std::size_t DataCellOffset(int cell) {
+  return field::kDataBytes + static_cast<std::size_t>(cell);
+}
+
 using KeyRecord = std::array<std::uint8_t, kRecordSize>;
 using RecordView = std::span<std::uint8_t, kRecordSize>;
 using ConstRecordView = std::span<const std::uint8_t, kRecordSize>;

@@ -7,6 +7,7 @@
 #include <span>
 #include <string>
 
+#include "model/file_replace.h"
 #include "model/key_record.h"
 
 namespace qf40 {
@@ -37,20 +38,8 @@ struct ProjectFile {
 // The whole file image. The signature written is always "M305".
 std::array<std::uint8_t, kProjectFileSize> EncodeProjectFile(const ProjectFile& project);
 
-// Ending of the temporary file a save writes beside its target: ".keys.qfe" + this for
-// "keys.qfe". A save killed half-way leaves it behind; the next save of that file removes it.
-inline constexpr const char* kSavingSuffix = ".qf40-saving";
-
-// Writes through a temporary file in the same folder and renames it into place. A symbolic link
-// is followed (a dangling one creates its target); a target that exists but is no regular file
-// (a folder, a named pipe, a device) is refused. The replaced file's owner, group and mode carry
-// over. Returns the reason on failure; the file that was there is then untouched and no
-// temporary file is left.
+// Saves through SaveFileReplacing.
 std::optional<std::string> SaveProjectFile(const std::string& path, const ProjectFile& project);
-
-// The same safe replacement for any other file the tools write (exports of a project).
-std::optional<std::string> SaveFileReplacing(const std::string& path,
-                                             std::span<const std::uint8_t> bytes);
 
 enum class LoadVerdict { Accepted, CannotOpen, TooShort, WrongSignature };
 // Why a file could not be opened, for a message in the user's language.

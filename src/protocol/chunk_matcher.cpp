@@ -6,9 +6,10 @@ namespace qf40::protocol {
 
 namespace {
 
-constexpr std::size_t kReplyStart = 56;
-constexpr std::size_t kCell16 = field::kDataBytes + 16;
-constexpr std::size_t kCell32 = field::kDataBytes + 32;
+// A key's reply is what it expects as its first answer: the count cell and the cells after it.
+constexpr std::size_t kReplyStart = DataCellOffset(kRxCount1Cell);
+constexpr std::size_t kCell16 = DataCellOffset(16);
+constexpr std::size_t kCell32 = DataCellOffset(32);
 constexpr std::uint8_t kFirstFrame16Cells = 1;
 constexpr std::uint8_t kFirstFrame32Cells = 2;
 

@@ -64,7 +64,24 @@ void FakePort::ResetReceived() {
   count_ = 0;
 }
 
+// Every look at the port counts against the clock's budget: these are what a stuck loop polls.
+bool FakePort::IsOpen() const {
+  clock_.CountLook("the port's open state");
+  return open_;
+}
+
+bool FakePort::DeviceLost() const {
+  clock_.CountLook("the port's device state");
+  return lost_;
+}
+
+std::int32_t FakePort::ReceivedCount() const {
+  clock_.CountLook("the received count");
+  return count_;
+}
+
 void FakePort::ReadReceived(std::size_t offset, std::span<std::uint8_t> dest) const {
+  clock_.CountLook("the received bytes");
   for (std::size_t i = 0; i < dest.size(); ++i) {
     dest[i] = offset + i < buffer_.size() ? buffer_[offset + i] : 0;
   }

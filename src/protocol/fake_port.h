@@ -38,12 +38,12 @@ class FakePort final : public Port {
 
   bool Open(const LineSettings& settings) override;
   void Close() override;
-  bool IsOpen() const override { return open_; }
-  bool DeviceLost() const override { return lost_; }
+  bool IsOpen() const override;
+  bool DeviceLost() const override;
   bool Send(std::span<const std::uint8_t> bytes) override;
   void Drain() override;
   void ResetReceived() override;
-  std::int32_t ReceivedCount() const override { return count_; }
+  std::int32_t ReceivedCount() const override;
   void ReadReceived(std::size_t offset, std::span<std::uint8_t> dest) const override;
   bool WaitReceived(std::int32_t count, std::chrono::milliseconds timeout) override;
   std::uint32_t BaudRate() const override;

@@ -1,5 +1,6 @@
 #include "text/Cp950.h"
 
+#include <QList>
 #include <QStringDecoder>
 #include <QStringEncoder>
 
@@ -30,12 +31,36 @@ QString DecodePair(char lead, char trail) {
   return decoded;
 }
 
+std::optional<QByteArray> EncodeReadingBack(const QString& text) {
+  QStringEncoder encoder("Big5", QStringEncoder::Flag::Stateless);
+  QByteArray bytes = encoder(text);
+  const std::string_view view(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+  if (encoder.hasError() || FromCp950(view) != text) return std::nullopt;
+  return bytes;
+}
+
 }  // namespace
 
 std::string ToCp950(const QString& text) {
   QStringEncoder encoder("Big5");
   const QByteArray bytes = encoder.encode(text);
   return std::string(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+}
+
+Cp950Encoding EncodeCp950(const QString& text) {
+  if (const auto bytes = EncodeReadingBack(text)) return {bytes->toStdString(), std::nullopt};
+  // Find the character to blame, one at a time.
+  for (const uint value : text.toUcs4()) {
+    const char32_t cp = value;
+    if (!EncodeReadingBack(QString::fromUcs4(&cp, 1))) return {std::nullopt, cp};
+  }
+  return {std::nullopt, std::nullopt};
+}
+
+std::string CodePointName(char32_t cp) {
+  std::string hex = QString::number(cp, 16).toUpper().toStdString();
+  while (hex.size() < 4) hex.insert(hex.begin(), '0');
+  return "U+" + hex;
 }
 
 QString FromCp950(std::string_view bytes) {

@@ -59,37 +59,29 @@ TEST(Dump, KeyRecordFieldsAreDecoded) {
   const QJsonArray records = d.json["slots"].toArray();
   ASSERT_EQ(records.size(), 64);
   const QJsonObject key = records[0].toObject();
-
+  EXPECT_EQ(key["slot"].toInt(), 0);
   EXPECT_EQ(Str(key["kind"]), "key");
   EXPECT_EQ(key["key"].toInt(), 1);
   EXPECT_EQ(key["InUse"].toInt(), 1);
   EXPECT_EQ(key["OnValue1"].toInt(), 7);
   EXPECT_EQ(key["SlotIndex"].toInt(), 0);
-  const QJsonObject line = key["LineSettingsByte"].toObject();
-  EXPECT_EQ(line["value"].toInt(), 0x77);
-  EXPECT_EQ(Str(line["baud"]), "19200");
-  EXPECT_EQ(Str(line["parity"]), "偶數 (Even)");
-  EXPECT_EQ(Str(line["dataBits"]), "7 bits");
-  EXPECT_EQ(Str(line["stopBits"]), "2 bits");
-  EXPECT_EQ(Str(key["RelayCode"].toObject()["item"]), "一 ON 二 OFF");
-  EXPECT_EQ(Str(key["SendMode"].toObject()["item"]), "125ms連續碼");
-  EXPECT_EQ(key["OptionCode"].toObject()["value"].toInt(), 3);
-  EXPECT_EQ(Str(key["OptionCode"].toObject()["box"]), "CheckBox1");
+  EXPECT_EQ(Str(key["LineSettingsByte"]), "77");
+  EXPECT_EQ(key["RelayCode"].toInt(), 5);
+  EXPECT_EQ(key["SendMode"].toInt(), 26);
+  EXPECT_EQ(key["OptionCode"].toInt(), 3);
   EXPECT_EQ(key["ReadStep"].toInt(), 10);
 
-  const QJsonObject data = key["DataBytes"].toObject();
-  EXPECT_TRUE(Str(data["hex"]).startsWith("03 10 20 30 FF"));
-  EXPECT_EQ(Str(data["hex"]).size(), 100 * 3 - 1);
-  EXPECT_EQ(data["TxCount"].toInt(), 3);
-  EXPECT_EQ(Str(data["TxData"]).left(11), "10 20 30 FF");
-  EXPECT_EQ(Str(data["TxData"]).size(), 47 * 3 - 1);
-  EXPECT_EQ(data["RxCount1"].toInt(), 2);
-  EXPECT_EQ(Str(data["RxData1"]).left(8), "41 42 FF");
-  EXPECT_EQ(data["RxLink1"].toInt(), 9);
-  EXPECT_EQ(data["RxCount2"].toInt(), 255);
-  EXPECT_EQ(data["ScheduleTime"].toInt(), 13);
-  EXPECT_EQ(data["LockTime"].toInt(), 4);
-  EXPECT_EQ(data["DelayTime"].toInt(), 200);
+  // Hex cells as hex, number cells as numbers, as the editor shows them.
+  EXPECT_EQ(Str(key["TxCount"]), "03");
+  EXPECT_EQ(Str(key["TxData"]).left(11), "10 20 30 FF");
+  EXPECT_EQ(Str(key["TxData"]).size(), 47 * 3 - 1);
+  EXPECT_EQ(Str(key["RxCount1"]), "02");
+  EXPECT_EQ(Str(key["RxData1"]).left(8), "41 42 FF");
+  EXPECT_EQ(key["RxLink1"].toInt(), 9);
+  EXPECT_EQ(Str(key["RxCount2"]), "FF");
+  EXPECT_EQ(key["ScheduleTime"].toInt(), 13);
+  EXPECT_EQ(key["LockTime"].toInt(), 4);
+  EXPECT_EQ(key["DelayTime"].toInt(), 200);
 
   EXPECT_EQ(key["OnValue1Copy"].toInt(), 7);
   EXPECT_EQ(key["OffValueCopy"].toInt(), 8);
@@ -97,8 +89,55 @@ TEST(Dump, KeyRecordFieldsAreDecoded) {
   EXPECT_EQ(key["Byte111"].toInt(), 255);
   EXPECT_EQ(key["OffValue"].toInt(), 8);
   EXPECT_EQ(key["OnValue2"].toInt(), 9);
-  EXPECT_EQ(Str(key["KeyName"].toObject()["text"]), "開燈");
-  EXPECT_TRUE(Str(key["KeyName"].toObject()["hex"]).startsWith("B6 7D BF 4F 00"));
+  EXPECT_EQ(Str(key["KeyName"]), "開燈");
+
+  const QJsonObject decoded = key["decoded"].toObject();
+  const QJsonObject line = decoded["LineSettingsByte"].toObject();
+  EXPECT_EQ(line["value"].toInt(), 0x77);
+  EXPECT_EQ(Str(line["baud"]), "19200");
+  EXPECT_EQ(Str(line["parity"]), "偶數 (Even)");
+  EXPECT_EQ(Str(line["dataBits"]), "7 bits");
+  EXPECT_EQ(Str(line["stopBits"]), "2 bits");
+  EXPECT_EQ(Str(decoded["RelayCode"]), "一 ON 二 OFF");
+  EXPECT_EQ(Str(decoded["SendMode"].toObject()["item"]), "125ms連續碼");
+  EXPECT_EQ(Str(decoded["OptionCode"].toObject()["box"]), "CheckBox1");
+}
+
+// Dump and export name record bytes from one table: every field export writes for a slot,
+// dump writes with the same value and in the same order, ahead of what only dump adds.
+TEST(Dump, SlotFieldsAreExportsFieldsInExportsOrder) {
+  TempDir dir;
+  const std::string path = dir.file("p.qfe");
+  WriteFileBytes(path, ProjectWithStoredKey());
+  const CliResult dumped = RunCli({"dump", "--json", path});
+  const CliResult exported = RunCli({"export", path});
+  ASSERT_EQ(dumped.exitCode, 0) << dumped.err;
+  ASSERT_EQ(exported.exitCode, 0) << exported.err;
+  const QJsonArray dumpSlots = QJsonDocument::fromJson(QByteArray::fromStdString(dumped.out))
+                                   .object()["slots"]
+                                   .toArray();
+  const QJsonArray exportSlots = QJsonDocument::fromJson(QByteArray::fromStdString(exported.out))
+                                     .object()["slots"]
+                                     .toArray();
+  ASSERT_EQ(dumpSlots.size(), 64);
+  ASSERT_EQ(exportSlots.size(), 64);
+  for (const int slot : {0, 1, 63}) {
+    SCOPED_TRACE(slot);
+    const QJsonObject dump = dumpSlots[slot].toObject();
+    const QJsonObject fromExport = exportSlots[slot].toObject();
+    for (auto it = fromExport.begin(); it != fromExport.end(); ++it) {
+      EXPECT_EQ(dump[it.key()], it.value()) << it.key().toStdString();
+    }
+  }
+  // The order: the text of export's slot 0, line by line, opens dump's slot 0.
+  const auto SlotText = [](const std::string& text) {
+    const std::size_t start = text.find("\"slot\": 0,");
+    return text.substr(start, text.find("\"slot\": 1,") - start);
+  };
+  const std::string exportSlot = SlotText(exported.out);
+  const std::string exportFields = exportSlot.substr(0, exportSlot.rfind("\n    }"));
+  const std::string dumpSlot = SlotText(dumped.out);
+  EXPECT_EQ(dumpSlot.substr(0, exportFields.size()), exportFields);
 }
 
 TEST(Dump, FileLevelValuesAndPanelHeader) {
@@ -126,13 +165,14 @@ TEST(Dump, FileLevelValuesAndPanelHeader) {
 
   const QJsonObject slot63 = d.json["slots"].toArray()[63].toObject();
   EXPECT_EQ(Str(slot63["kind"]), "PanelHeader");
-  EXPECT_EQ(Str(slot63["KeyName"].toObject()["text"]), "KVX305");
-  const QJsonObject header = slot63["PanelHeader"].toObject();
-  EXPECT_EQ(Str(header["PanelIdentity"].toObject()["text"]), "KVX C-M305");
-  EXPECT_EQ(header["ModelByte"].toObject()["value"].toInt(), 1);
-  EXPECT_EQ(Str(header["ModelByte"].toObject()["model"]), "M705");
+  EXPECT_EQ(Str(slot63["KeyName"]), "KVX305");
+  EXPECT_EQ(slot63["ModelByte"].toInt(), 1);
+  const QJsonObject header = slot63["decoded"].toObject();
+  EXPECT_EQ(Str(header["PanelIdentity"]), "KVX C-M305");
+  EXPECT_EQ(Str(header["ModelByte"]), "M705");
   EXPECT_EQ(header["KeyMapGroups"].toInt(), 8);
-  const QJsonArray map = header["KeyMap"].toArray();
+  EXPECT_EQ(header["Layout"].toObject()["number"].toInt(), 11);
+  const QJsonArray map = slot63["KeyMap"].toArray();
   ASSERT_EQ(map.size(), 12);
   EXPECT_EQ(Str(map[0]), "2C BC 74 D4");
   EXPECT_EQ(Str(map[8]), "FF FF FF FF");

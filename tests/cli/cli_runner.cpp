@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <grp.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -63,6 +64,16 @@ CliResult Collect(pid_t pid, const Capture& capture) {
 
 constexpr int kCannotGiveUpRoot = 77;
 
+// In a forked child: stdin from /dev/null, stdout and stderr into the capture files. Only
+// async-signal-safe calls.
+bool RedirectInto(const Capture& capture) {
+  const int in = open("/dev/null", O_RDONLY);
+  const int out = open(capture.outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  const int err = open(capture.errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  return in >= 0 && out >= 0 && err >= 0 && dup2(in, 0) >= 0 && dup2(out, 1) >= 0 &&
+         dup2(err, 2) >= 0;
+}
+
 }  // namespace
 
 CliResult RunCli(const std::vector<std::string>& args, const std::string& stdoutTo) {
@@ -92,12 +103,7 @@ std::optional<CliResult> RunCliAsOrdinaryUser(const std::vector<std::string>& ar
   if (pid == 0) {
     // Only async-signal-safe calls from here to the exec. The output files are opened while
     // still root, so the tool writes them whoever it runs as.
-    const int in = open("/dev/null", O_RDONLY);
-    const int out = open(capture.outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    const int err = open(capture.errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    if (in < 0 || out < 0 || err < 0 || dup2(in, 0) < 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0) {
-      _exit(kCannotGiveUpRoot);
-    }
+    if (!RedirectInto(capture)) _exit(kCannotGiveUpRoot);
     if (geteuid() == 0 &&
         (setgroups(0, nullptr) != 0 || setgid(kNobody) != 0 || setuid(kNobody) != 0)) {
       _exit(kCannotGiveUpRoot);
@@ -108,6 +114,22 @@ std::optional<CliResult> RunCliAsOrdinaryUser(const std::vector<std::string>& ar
   CliResult result = Collect(pid, capture);
   if (result.exitCode == kCannotGiveUpRoot) return std::nullopt;
   return result;
+}
+
+CliResult RunCliWithin(const std::vector<std::string>& args, std::size_t bytes) {
+  const Capture capture("");
+  std::vector<std::string> storage;
+  const std::vector<char*> argv = Argv(args, storage);
+  const rlimit limit{bytes, bytes};
+  const pid_t pid = fork();
+  if (pid < 0) throw std::runtime_error("cannot fork");
+  if (pid == 0) {
+    // Only async-signal-safe calls from here to the exec.
+    if (!RedirectInto(capture) || setrlimit(RLIMIT_AS, &limit) != 0) _exit(127);
+    execve(argv[0], argv.data(), environ);
+    _exit(127);
+  }
+  return Collect(pid, capture);
 }
 
 bool RunningAsRoot() {

@@ -1,6 +1,7 @@
 // Runs the real qf40-cli binary and collects its exit code and output.
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <vector>
@@ -20,6 +21,10 @@ CliResult RunCli(const std::vector<std::string>& args, const std::string& stdout
 // root, and as the user otherwise. Empty when root cannot be given up here, or nobody may not
 // reach the tool. The files the tool is to see must be reachable by nobody.
 std::optional<CliResult> RunCliAsOrdinaryUser(const std::vector<std::string>& args);
+
+// Runs the tool with its address space limited to `bytes` (RLIMIT_AS), as a small machine or a
+// container would; allocations beyond it fail inside the tool.
+CliResult RunCliWithin(const std::vector<std::string>& args, std::size_t bytes);
 
 bool RunningAsRoot();  // root reads and writes past permission bits
 

@@ -58,8 +58,12 @@ TEST(JsonReader, WriterLayoutIsFixed) {
   w.EndArray();
   w.BeginObject("empty");
   w.EndObject();
+  w.Bool("yes", true);
+  w.Null("none");
   w.EndObject();
-  EXPECT_EQ(w.Finish(), "{\n  \"n\": -5,\n  \"list\": [\n    \"x\"\n  ],\n  \"empty\": {}\n}\n");
+  EXPECT_EQ(w.Finish(),
+            "{\n  \"n\": -5,\n  \"list\": [\n    \"x\"\n  ],\n  \"empty\": {},\n  \"yes\": true,\n"
+            "  \"none\": null\n}\n");
 }
 
 struct Refusal {
@@ -125,6 +129,22 @@ TEST(JsonReader, DeepestAllowedNestingAndByteOrderMark) {
   EXPECT_TRUE(Parse(std::string(64, '[') + std::string(64, ']')).document);
   EXPECT_TRUE(Parse("\xEF\xBB\xBF{}").document);
   EXPECT_FALSE(Parse("{}\xEF\xBB\xBF").document) << "a mark only at the start";
+}
+
+// The array itself is a value: kMaxValues - 1 items fill the budget exactly.
+TEST(JsonReader, ValueCountIsBoundedWhereverTheValuesAre) {
+  const auto ArrayOf = [](const std::string& item, std::size_t count) {
+    std::string text = "[" + item;
+    for (std::size_t i = 1; i < count; ++i) text += "," + item;
+    return text + "]";
+  };
+  EXPECT_TRUE(Parse(ArrayOf("0", kMaxValues - 1)).document);
+  for (const std::string& item : {std::string("0"), std::string("[]"), std::string("{\"a\":1}")}) {
+    SCOPED_TRACE(item);
+    const ParseResult r = Parse(ArrayOf(item, kMaxValues));
+    ASSERT_FALSE(r.document);
+    EXPECT_NE(r.error.message.find("more than 50000 values"), std::string::npos) << r.error.message;
+  }
 }
 
 }  // namespace

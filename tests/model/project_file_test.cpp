@@ -1,16 +1,22 @@
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
+#include <atomic>
 #include <csignal>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <span>
+#include <thread>
+#include <vector>
 
 #include "model/header_templates.h"
 #include "model/project_document.h"
@@ -283,6 +289,63 @@ TEST_F(ProjectFileTest, NextSaveRemovesTheLeftoverOfAKilledSave) {
   ASSERT_EQ(SaveProjectFile(path, NewProjectFile(0)), std::nullopt);
   EXPECT_EQ(ReadFileBytes(victim), Bytes{7});
   EXPECT_FALSE(fs::exists(fs::symlink_status(leftover)));
+}
+
+// Leftovers are recognised by name and by nobody holding them: a save in progress holds a lock
+// on its temporary file until the rename, and a killed save's lock died with it.
+TEST_F(ProjectFileTest, NextSaveRemovesOnlyTemporaryFilesNoSaveHolds) {
+  const std::string path = Write("keys.qfe", Bytes{1, 2});
+  const std::string killed = Write(".keys.qfe.qf40-saving-a1B2c3", Bytes(70, 0x5A));
+  const std::string held = Write(".keys.qfe.qf40-saving-Zz9Yy8", Bytes(80, 0x5A));
+  const std::string otherTarget = Write(".other.qfe.qf40-saving-a1B2c3", Bytes(5, 0x5A));
+  const std::string notOurs = Write(".keys.qfe.qf40-saving-notes.txt", Bytes(5, 0x5A));
+  const int holder = ::open(held.c_str(), O_RDONLY | O_CLOEXEC);
+  ASSERT_GE(holder, 0);
+  ASSERT_EQ(::flock(holder, LOCK_EX), 0);
+
+  ASSERT_EQ(SaveProjectFile(path, NewProjectFile(0)), std::nullopt);
+  EXPECT_FALSE(fs::exists(killed));
+  EXPECT_TRUE(fs::exists(held)) << "a save in progress keeps its file";
+  EXPECT_TRUE(fs::exists(otherTarget));
+  EXPECT_TRUE(fs::exists(notOurs));
+  EXPECT_EQ(fs::file_size(path), 13732u);
+
+  ::close(holder);  // the holder is gone now, as a killed save is
+  ASSERT_EQ(SaveProjectFile(path, NewProjectFile(0)), std::nullopt);
+  EXPECT_FALSE(fs::exists(held));
+}
+
+// Many saves of one file at once: each writes its own temporary file, so every save succeeds
+// and the file is always one whole project, never another save's empty or half-written one.
+TEST_F(ProjectFileTest, ParallelSavesOfOneFileLoseNothing) {
+  const std::string path = Path("shared.qfe");
+  constexpr int kSavers = 4;
+  constexpr int kSavesEach = 40;
+  std::vector<Bytes> images;
+  for (int layout = 0; layout < kSavers; ++layout) {
+    const auto image = EncodeProjectFile(NewProjectFile(layout));
+    images.emplace_back(image.begin(), image.end());
+  }
+  std::array<std::vector<std::string>, kSavers> failures;
+  std::atomic<bool> torn{false};
+  std::vector<std::thread> savers;
+  for (int saver = 0; saver < kSavers; ++saver) {
+    savers.emplace_back([&, saver] {
+      for (int i = 0; i < kSavesEach; ++i) {
+        if (auto failure = SaveProjectFile(path, NewProjectFile(saver))) {
+          failures[static_cast<std::size_t>(saver)].push_back(*failure);
+        }
+        const Bytes now = ReadFileBytes(path);
+        if (std::ranges::find(images, now) == images.end()) torn = true;
+      }
+    });
+  }
+  for (std::thread& t : savers) t.join();
+  for (const auto& list : failures) EXPECT_TRUE(list.empty()) << list.front();
+  EXPECT_FALSE(torn) << "a reader saw a file that no save wrote";
+  EXPECT_NE(std::ranges::find(images, ReadFileBytes(path)), images.end());
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir_.path()), fs::directory_iterator{}), 1)
+      << "no temporary file is left";
 }
 
 }  // namespace

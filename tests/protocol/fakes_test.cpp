@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <functional>
+#include <string>
 #include <vector>
 
 #include "protocol/clock.h"
@@ -93,6 +95,53 @@ TEST_F(FakePortTest, FullBufferDropsAndReopenClears) {
   EXPECT_EQ(port.BaudRate(), 0u);
   EXPECT_EQ(port.Events(),
             (std::vector<std::string>{"open 19200", "close", "open 9600", "close", "open 19200"}));
+}
+
+// A loop that polls without sleeping never sees fake time move. It must end the test with a
+// message within its budget of looks instead of spinning until ctest's time-out.
+TEST(FakesStuckLoopDeathTest, PollingWithoutSleepingStopsWithAMessage) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  struct Poll {
+    const char* what;
+    std::function<bool(FakeClock&, FakePort&)> waiting;
+  };
+  const Poll polls[] = {
+      {"the clock", [](FakeClock& c, FakePort&) { return c.Now() < 5; }},
+      {"the received count", [](FakeClock&, FakePort& p) { return p.ReceivedCount() < 1; }},
+      {"the port's device state", [](FakeClock&, FakePort& p) { return !p.DeviceLost(); }},
+  };
+  for (const Poll& poll : polls) {
+    SCOPED_TRACE(poll.what);
+    EXPECT_DEATH(
+        {
+          FakeClock clock;
+          FakePort port(clock);
+          port.Open(kPortDefaults);
+          while (poll.waiting(clock, port)) {
+          }
+        },
+        std::string("looks at ") + poll.what + " while time stood still");
+  }
+}
+
+// Time that moves, even one millisecond, renews the budget; so does nothing else.
+TEST(FakesStuckLoopDeathTest, MovingTimeRenewsTheBudget) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  FakeClock clock;
+  FakePort port(clock);
+  clock.SetLookBudget(10);
+  for (int i = 0; i < 100; ++i) {
+    for (int look = 0; look < 10; ++look) (void)port.ReceivedCount();
+    clock.Sleep(1);
+  }
+  // A thousand looks in all survived a budget of ten; ten more and a sleep of nothing do not.
+  EXPECT_DEATH(
+      {
+        for (int look = 0; look < 10; ++look) (void)port.ReceivedCount();
+        clock.Sleep(0);
+        (void)clock.Now();
+      },
+      "11 looks at the clock");
 }
 
 }  // namespace

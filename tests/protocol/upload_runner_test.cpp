@@ -127,6 +127,11 @@ TEST_P(UploadFailures, EndWithTheirStatusAfterDraining) {
   const FailureCase& c = GetParam();
   const UploadReport report = Run(c.panel, c.portOpen);
   EXPECT_EQ(report.status, c.status) << StatusText(report.status);
+  // What the dialog shows last: a short answer is either no answer or the wrong panel.
+  const std::string shown(StatusText(report.status));
+  if (c.status == UploadStatus::VersionError) {
+    EXPECT_TRUE(shown.ends_with("版本錯誤!!")) << shown;
+  }
   EXPECT_EQ(SlotFramesSent(), c.slotFrames);
   EXPECT_EQ(report.headerCopy.has_value(), c.headerCopied);
   EXPECT_EQ(LastEvent(), "drain");
@@ -156,8 +161,12 @@ INSTANTIATE_TEST_SUITE_P(
     EveryRow, UploadFailures,
     testing::Values(FailureCase{"HandshakeSilent", SilentHandshake(), true,
                                 UploadStatus::NoResponse, 0, false},
+                    FailureCase{"HandshakeNoBytes", HandshakeOf({}), true,
+                                UploadStatus::NoResponse, 0, false},
                     FailureCase{"HandshakeOneByte", HandshakeOf({0x3F}), true,
                                 UploadStatus::NoResponse, 0, false},
+                    FailureCase{"HandshakeTwoBytes", HandshakeOf({'K', 'V'}), true,
+                                UploadStatus::VersionError, 0, false},
                     FailureCase{"WrongIdentity", HandshakeOf(PanelAnswer(116, "KVX C-M306")), true,
                                 UploadStatus::VersionError, 0, false},
                     FailureCase{"IdentityCutShort", HandshakeOf(PanelAnswer(16)), true,

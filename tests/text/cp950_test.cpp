@@ -1,6 +1,7 @@
-// The one code page 950 decoder behind the editor's name cells and qf40-cli's key names.
+// The one code page 950 decoder and strict encoder behind the editor's name cells and qf40-cli's key names.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 
 #include "text/Cp950.h"
@@ -49,6 +50,42 @@ TEST(ToCp950, RoundTripsThroughTheDecoder) {
   const std::string bytes = ToCp950(name);
   EXPECT_EQ(bytes, "\xB9\x71\xBF\x4F ON");
   EXPECT_EQ(FromCp950(bytes), name);
+}
+
+struct StrictCase {
+  const char* what;
+  QString text;
+  std::optional<std::string> bytes;
+  std::optional<char32_t> unencodable;
+};
+
+class EncodeCp950Cases : public ::testing::TestWithParam<StrictCase> {};
+
+TEST_P(EncodeCp950Cases, GivesBytesOrTheFirstCharacterBig5CannotHold) {
+  const StrictCase& c = GetParam();
+  const Cp950Encoding encoded = EncodeCp950(c.text);
+  EXPECT_EQ(encoded.bytes, c.bytes) << c.what;
+  EXPECT_EQ(encoded.unencodable, c.unencodable) << c.what;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, EncodeCp950Cases,
+    ::testing::Values(
+        StrictCase{"empty", QString(), std::string(), std::nullopt},
+        StrictCase{"Big5 and ascii", QStringLiteral("電燈 ON"), "\xB9\x71\xBF\x4F ON",
+                   std::nullopt},
+        StrictCase{"a character outside the basic plane", QStringLiteral("燈\U0001F600"),
+                   std::nullopt, U'\U0001F600'},
+        StrictCase{"the first of two is named", QStringLiteral("a\u00E9\u0100"), std::nullopt,
+                   U'\u00E9'},
+        StrictCase{"simplified Chinese not in Big5", QStringLiteral("灯"), std::nullopt, U'\u706F'},
+        StrictCase{"the replacement character does not read back", QStringLiteral("\uFFFD"),
+                   std::nullopt, U'\uFFFD'}),
+    [](const auto& param) { return "Case" + std::to_string(param.index); });
+
+TEST(CodePointName, HasAtLeastFourUpperCaseDigits) {
+  EXPECT_EQ(CodePointName(U'\u00E9'), "U+00E9");
+  EXPECT_EQ(CodePointName(U'\U0001F600'), "U+1F600");
 }
 
 }  // namespace

@@ -1,13 +1,15 @@
 // qf40-cli dump: every record of a project file with its fields decoded, as JSON.
 #include <QCommandLineParser>
-#include <QJsonArray>
-#include <QJsonDocument>
 #include <cstdio>
+#include <string>
 
 #include "cli_text.h"
 #include "commands.h"
+#include "hex_bytes.h"
+#include "json_writer.h"
 #include "model/layouts.h"
 #include "model/project_document.h"
+#include "project_json.h"
 #include "record_json.h"
 
 namespace qf40::cli {
@@ -29,18 +31,15 @@ constexpr const char* kHelp =
     "  layout: the layout recognised from slot 63 ({number, model, keyCount, name}) or null,\n"
     "  slots: the 64 records as the editor holds them after the load (a refused file leaves\n"
     "  them all FF).\n"
-    "Each slot: slot, kind (\"key\" with key = slot + 1, or \"PanelHeader\" for slot 63),\n"
-    "  InUse, OnValue1, SlotIndex, LineSettingsByte {value, hex, baud, parity, dataBits,\n"
-    "  stopBits with their list items}, RelayCode, SendMode and OptionCode {value and what\n"
-    "  it selects}, ReadStep, DataBytes {hex: all 100 bytes; for keys also TxCount, TxData,\n"
-    "  RxCount1, RxData1, HiddenTime, RxLink1, RxCount2, RxData2, HiddenKey, RxLink2,\n"
-    "  ScheduleTime, ScheduleLink, DelayLink, LockTime, DelayTime}, OnValue1Copy,\n"
-    "  OffValueCopy, OnValue2Copy (bytes 108-110), Byte111, OffValue, OnValue2,\n"
-    "  KeyName {text decoded from code page 950, hex of all 100 bytes}.\n"
-    "  Slot 63 adds PanelHeader {IdentityLength, PanelIdentity, ModelByte, MakerPrefix,\n"
-    "  KeyMap (12 groups), KeyMapGroups, Layout, Parameters}.\n"
-    "Numbers are the stored byte values (255 is an empty cell); hex is upper-case, bytes\n"
-    "separated by blanks.\n"
+    "Each slot: slot, then the fields of the record under the names, in the order and form\n"
+    "  'qf40-cli export' writes them (numbers for number cells, upper-case hex for hex\n"
+    "  cells, KeyName as text with KeyNameBytes where the text does not give the bytes\n"
+    "  back), then kind (\"key\" with key = slot + 1, or \"PanelHeader\" for slot 63) and\n"
+    "  decoded: what the coded bytes select - LineSettingsByte {value, baud, parity,\n"
+    "  dataBits, stopBits with their list items}, RelayCode, SendMode and OptionCode; slot\n"
+    "  63 adds PanelIdentity, ModelByte, MakerPrefix, KeyMapGroups and Layout.\n"
+    "Numbers are the stored byte values (255 is an empty number cell); hex is upper-case,\n"
+    "bytes separated by blanks (FF is an empty hex cell).\n"
     "\n"
     "Options:\n"
     "  --json       write JSON (required)\n"
@@ -48,31 +47,47 @@ constexpr const char* kHelp =
     "\n"
     "Exit status: 0 accepted, 1 refused (the reason also goes to stderr), 2 usage error.\n";
 
-QJsonObject DumpJson(const QString& file, const LoadedProject& loaded) {
-  QJsonObject json{
-      {"file", file},
-      {"verdict", loaded.accepted() ? QStringLiteral("accepted") : QStringLiteral("refused")}};
+std::string DumpJson(const QString& file, const LoadedProject& loaded) {
+  json::Writer out;
+  out.BeginObject();
+  out.String("file", file.toStdString());
+  out.String("verdict", loaded.accepted() ? "accepted" : "refused");
   if (!loaded.accepted()) {
-    json.insert("refusal", VerdictWord(loaded.verdict));
-    json.insert("reason", QString::fromStdString(DescribeVerdict(loaded)));
+    out.String("refusal", VerdictWord(loaded.verdict).toStdString());
+    out.String("reason", DescribeVerdict(loaded));
   }
-  json.insert("bytesRead", static_cast<qint64>(loaded.bytesRead));
-  json.insert("settings", SettingsJson(loaded.settings));
-  json.insert("FileMode",
-              ModeWordRead(loaded)
-                  ? QJsonValue(QJsonObject{
-                        {"value", qint64{loaded.fileMode}},
-                        {"advanced", KindOfModeWord(loaded.fileMode) == ProjectKind::Advanced}})
-                  : QJsonValue::Null);
-  json.insert("signature", SignatureRead(loaded)
-                               ? QJsonValue(QJsonObject{{"text", PrintableBytes(loaded.signature)},
-                                                        {"hex", HexBytes(loaded.signature)}})
-                               : QJsonValue::Null);
-  json.insert("layout", LayoutJson(RecognizeLayout(loaded.table.record(kHeaderSlot))));
-  QJsonArray records;
-  for (int slot = 0; slot < kSlotCount; ++slot) records.append(SlotJson(loaded.table, slot));
-  json.insert("slots", records);
-  return json;
+  out.Number("bytesRead", static_cast<std::int64_t>(loaded.bytesRead));
+  WriteSettings(out, loaded.settings);
+  if (ModeWordRead(loaded)) {
+    out.BeginObject("FileMode");
+    out.Number("value", loaded.fileMode);
+    out.Bool("advanced", KindOfModeWord(loaded.fileMode) == ProjectKind::Advanced);
+    out.EndObject();
+  } else {
+    out.Null("FileMode");
+  }
+  if (SignatureRead(loaded)) {
+    out.BeginObject("signature");
+    out.String("text", PrintableBytes(loaded.signature).toStdString());
+    out.String("hex", HexText(loaded.signature));
+    out.EndObject();
+  } else {
+    out.Null("signature");
+  }
+  WriteLayout(out, "layout", RecognizeLayout(loaded.table.record(kHeaderSlot)));
+  out.BeginArray("slots");
+  for (int slot = 0; slot < kSlotCount; ++slot) {
+    const ConstRecordView record = loaded.table.record(slot);
+    out.BeginObject();
+    WriteSlotFields(out, slot, record);
+    out.String("kind", slot == kHeaderSlot ? "PanelHeader" : "key");
+    if (slot != kHeaderSlot) out.Number("key", slot + 1);
+    WriteSlotMeanings(out, record, slot);
+    out.EndObject();
+  }
+  out.EndArray();
+  out.EndObject();
+  return out.Finish();
 }
 
 }  // namespace
@@ -92,8 +107,8 @@ int RunDump(const CommandLine& line) {
   }
 
   const LoadedProject loaded = LoadProjectFile(*path);
-  const QByteArray json = QJsonDocument(DumpJson(file, loaded)).toJson(QJsonDocument::Indented);
-  std::fwrite(json.constData(), 1, static_cast<std::size_t>(json.size()), stdout);
+  const std::string json = DumpJson(file, loaded);
+  std::fwrite(json.data(), 1, json.size(), stdout);
   if (loaded.accepted()) return kExitOk;
   PrintError(QStringLiteral("%1: %2").arg(file, RefusalText(loaded)));
   return kExitFailed;

@@ -63,7 +63,7 @@ QString KeysInUse(const ProjectSummary& summary) {
   if (summary.keysInUse.empty()) return QStringLiteral("Keys in use: none\n");
   QString lines = QStringLiteral("Keys in use: %1\n").arg(summary.keysInUse.size());
   for (const KeyInUse& key : summary.keysInUse) {
-    const QString name = Printable(DecodeCp950(key.name));
+    const QString name = Printable(text::FromCp950(key.name));
     lines += QStringLiteral("  Key %1: \"%2\", %3\n")
                  .arg(key.slot + 1)
                  .arg(name, TxCountText(key.txCount));

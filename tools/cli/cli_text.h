@@ -5,7 +5,6 @@
 #include <cstdint>
 #include <span>
 
-#include "cp950.h"
 #include "model/project_file.h"
 #include "project_summary.h"
 

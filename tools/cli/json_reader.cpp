@@ -191,6 +191,10 @@ class Parser {
   bool ParseValue(Value& value) {
     value.line = line_;
     value.column = column_;
+    if (++values_ > kMaxValues) {
+      return Error("more than " + std::to_string(kMaxValues) +
+                   " values, far more than a project export holds");
+    }
     if (AtEnd()) return Error("expected a value, found the end of the document");
     switch (Peek()) {
       case '{':
@@ -460,6 +464,7 @@ class Parser {
   int line_ = 1;
   int column_ = 1;
   int depth_ = 0;
+  std::size_t values_ = 0;
   std::vector<PathStep> path_;
   bool failed_ = false;
   SyntaxError error_;

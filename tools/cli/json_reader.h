@@ -43,10 +43,13 @@ struct ParseResult {
 };
 
 inline constexpr int kMaxDepth = 64;
+// Each value held costs about a hundred bytes whatever its text, so their number, not the size
+// of the text, bounds the memory a document takes. A project export has about 3000.
+inline constexpr std::size_t kMaxValues = 50'000;
 
 // RFC 8259 JSON with no extensions: no comments, no trailing commas, no duplicate names in an
 // object, nothing after the document, valid UTF-8 only, no lone surrogates. A leading UTF-8
-// byte order mark is skipped.
+// byte order mark is skipped. More than kMaxDepth levels or kMaxValues values is an error.
 ParseResult Parse(std::string_view text);
 
 // "a number", "an object", ... for messages.

@@ -89,6 +89,16 @@ void Writer::String(std::string_view name, std::string_view utf8) {
   text_ += Quote(utf8);
 }
 
+void Writer::Bool(std::string_view name, bool value) {
+  StartItem(name);
+  text_ += value ? "true" : "false";
+}
+
+void Writer::Null(std::string_view name) {
+  StartItem(name);
+  text_ += "null";
+}
+
 std::string Writer::Finish() {
   text_ += '\n';
   return std::move(text_);

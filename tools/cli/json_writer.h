@@ -22,6 +22,8 @@ class Writer {
   void EndArray();
   void Number(std::string_view name, std::int64_t value);
   void String(std::string_view name, std::string_view utf8);
+  void Bool(std::string_view name, bool value);
+  void Null(std::string_view name);
 
   // The finished document with a final newline.
   std::string Finish();

@@ -5,142 +5,17 @@
 #include <charconv>
 #include <limits>
 
-#include "cp950.h"
 #include "hex_bytes.h"
 #include "json_reader.h"
 #include "json_writer.h"
 #include "model/header_templates.h"
+#include "model/record_fields.h"
+#include "text/Cp950.h"
 
 namespace qf40::cli {
 namespace {
 
-// ---- The mapping: which record bytes each named field holds ----
-
-// Number: one byte as 0..255. Hex: bytes as hex text. KeyMap: twelve 4-byte groups as an
-// array of hex texts. KeyName: the 100 name bytes as text, with "KeyNameBytes" beside it when
-// the text does not give the bytes back.
-enum class Form { Number, Hex, KeyMap, KeyName };
-
-struct Run {
-  std::size_t offset = 0;
-  std::size_t size = 0;
-};
-
-struct RecordField {
-  const char* name = nullptr;
-  Form form = Form::Number;
-  std::array<Run, 4> runs;  // the bytes in order; unused runs are empty
-
-  constexpr std::size_t Size() const {
-    std::size_t size = 0;
-    for (const Run& run : runs) size += run.size;
-    return size;
-  }
-};
-
-constexpr RecordField Field(const char* name, Form form, std::size_t offset, std::size_t size) {
-  return {name, form, {Run{offset, size}, Run{}, Run{}, Run{}}};
-}
-constexpr RecordField Byte(const char* name, std::size_t offset) {
-  return Field(name, Form::Number, offset, 1);
-}
-
 constexpr const char* kKeyNameBytes = "KeyNameBytes";
-constexpr std::size_t kKeyMapGroupSize = 4;
-
-// Data cell n is record byte 8 + n.
-constexpr std::size_t Cell(int n) {
-  return field::kDataBytes + static_cast<std::size_t>(n);
-}
-
-// Bytes 0 to 7 and 108 to 213 mean the same in every slot.
-constexpr std::array kRecordHead = {
-    Byte("InUse", field::kInUse),
-    Byte("OnValue1", field::kOnValue1),
-    Byte("SlotIndex", field::kSlotIndex),
-    Field("LineSettingsByte", Form::Hex, field::kLineSettings, 1),
-    Byte("RelayCode", field::kRelayCode),
-    Byte("SendMode", field::kSendMode),
-    Byte("OptionCode", field::kOptionCode),
-    Byte("ReadStep", field::kReadStep),
-};
-constexpr std::array kRecordTail = {
-    Byte("OnValue1Copy", field::kOnValue1Copy),
-    Byte("OffValueCopy", field::kOffValueCopy),
-    Byte("OnValue2Copy", field::kOnValue2Copy),
-    Byte("Byte111", field::kStoreMarker),
-    Byte("OffValue", field::kOffValue),
-    Byte("OnValue2", field::kOnValue2),
-    Field("KeyName", Form::KeyName, field::kKeyName, kKeyNameSize),
-};
-
-// Hex cells as hex, decimal cells as numbers, the way the editor shows them. The hidden
-// older schedule cells (86, 88-90, 92-93, 95-99) travel together.
-constexpr std::array kKeyBody = {
-    Field("TxCount", Form::Hex, Cell(kTxCountCell), 1),
-    Field("TxData", Form::Hex, Cell(kTxCountCell + 1), 47),
-    Field("RxCount1", Form::Hex, Cell(kRxCount1Cell), 1),
-    Field("RxData1", Form::Hex, Cell(kRxCount1Cell + 1), 15),
-    Byte("HiddenTime", Cell(64)),
-    Byte("RxLink1", Cell(65)),
-    Field("RxCount2", Form::Hex, Cell(kRxCount2Cell), 1),
-    Field("RxData2", Form::Hex, Cell(kRxCount2Cell + 1), 15),
-    Byte("HiddenKey", Cell(82)),
-    Byte("RxLink2", Cell(83)),
-    Byte("ScheduleTime", Cell(84)),
-    Byte("ScheduleLink", Cell(85)),
-    Byte("DelayLink", Cell(87)),
-    Byte("LockTime", Cell(91)),
-    Byte("DelayTime", Cell(94)),
-    RecordField{"OlderSchedule",
-                Form::Hex,
-                {Run{Cell(86), 1}, Run{Cell(88), 3}, Run{Cell(92), 2}, Run{Cell(95), 5}}},
-};
-
-constexpr std::size_t kParameters =
-    header::kKeyMap + kKeyMapGroupSize * static_cast<std::size_t>(header::kKeyMapGroups);
-
-constexpr std::array kHeaderBody = {
-    Byte("IdentityLength", header::kIdentityLength),
-    Field("PanelIdentity", Form::Hex, header::kIdentity, kPanelIdentity.size()),
-    Byte("ModelByte", header::kModelByte),
-    Field("MakerPrefix", Form::Hex, header::kMakerPrefix, 4),
-    Field("KeyMap", Form::KeyMap, header::kKeyMap, kParameters - header::kKeyMap),
-    Field("Parameters", Form::Hex, kParameters, field::kOnValue1Copy - kParameters),
-};
-
-template <std::size_t... N>
-constexpr auto Join(const std::array<RecordField, N>&... parts) {
-  std::array<RecordField, (N + ...)> all{};
-  std::size_t next = 0;
-  ((std::ranges::copy(parts, all.begin() + static_cast<std::ptrdiff_t>(next)), next += N), ...);
-  return all;
-}
-
-constexpr auto kKeyFields = Join(kRecordHead, kKeyBody, kRecordTail);
-constexpr auto kHeaderFields = Join(kRecordHead, kHeaderBody, kRecordTail);
-
-// Every byte of a record belongs to exactly one field.
-template <std::size_t N>
-constexpr bool CoversRecordOnce(const std::array<RecordField, N>& fields) {
-  std::array<int, kRecordSize> uses{};
-  for (const RecordField& f : fields) {
-    for (const Run& run : f.runs) {
-      for (std::size_t i = run.offset; i < run.offset + run.size; ++i) {
-        if (i >= kRecordSize) return false;
-        ++uses[i];
-      }
-    }
-  }
-  return std::ranges::all_of(uses, [](int n) { return n == 1; });
-}
-static_assert(CoversRecordOnce(kKeyFields));
-static_assert(CoversRecordOnce(kHeaderFields));
-
-std::span<const RecordField> FieldsOf(int slot) {
-  if (slot == kHeaderSlot) return kHeaderFields;
-  return kKeyFields;
-}
 
 struct SettingField {
   const char* name;
@@ -154,25 +29,6 @@ constexpr SettingField kSettingFields[] = {
     {"onValue1", &ProjectSettings::onValue1}, {"offValue", &ProjectSettings::offValue},
     {"onValue2", &ProjectSettings::onValue2},
 };
-
-std::vector<std::uint8_t> Gather(const RecordField& f, ConstRecordView record) {
-  std::vector<std::uint8_t> bytes;
-  bytes.reserve(f.Size());
-  for (const Run& run : f.runs) {
-    bytes.insert(bytes.end(), record.begin() + static_cast<std::ptrdiff_t>(run.offset),
-                 record.begin() + static_cast<std::ptrdiff_t>(run.offset + run.size));
-  }
-  return bytes;
-}
-
-void Scatter(const RecordField& f, std::span<const std::uint8_t> bytes, RecordView record) {
-  std::size_t next = 0;
-  for (const Run& run : f.runs) {
-    std::copy_n(bytes.begin() + static_cast<std::ptrdiff_t>(next), run.size,
-                record.begin() + static_cast<std::ptrdiff_t>(run.offset));
-    next += run.size;
-  }
-}
 
 std::span<const std::uint8_t> KeyMapGroup(std::span<const std::uint8_t> keyMap, std::size_t g) {
   return keyMap.subspan(g * kKeyMapGroupSize, kKeyMapGroupSize);
@@ -202,10 +58,12 @@ NameBytesFromText NameBytesOf(std::string_view utf8) {
   if (utf8.find('\0') != std::string_view::npos) {
     return {std::nullopt, "the text holds a NUL character (\\u0000), which ends a name"};
   }
-  const Cp950Encoding encoded = Utf8ToCp950(utf8);
+  const text::Cp950Encoding encoded =
+      text::EncodeCp950(QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())));
   if (!encoded.bytes) {
-    return {std::nullopt, "the text holds " + encoded.failedCharacter +
-                              ", which code page 950 (Big5) cannot write"};
+    const std::string culprit =
+        encoded.unencodable ? text::CodePointName(*encoded.unencodable) : "a sequence of characters";
+    return {std::nullopt, "the text holds " + culprit + ", which code page 950 (Big5) cannot write"};
   }
   if (encoded.bytes->size() > kKeyNameMaxText) {
     return {std::nullopt, "the text is " + std::to_string(encoded.bytes->size()) +
@@ -223,7 +81,7 @@ struct NameForm {
 };
 
 NameForm NameFormOf(std::span<const std::uint8_t> nameBytes) {
-  NameForm form{Cp950ToUtf8(NameText(nameBytes)), false};
+  NameForm form{text::FromCp950(NameText(nameBytes)).toStdString(), false};
   const NameBytesFromText back = NameBytesOf(form.text);
   form.exact = back.bytes && std::ranges::equal(*back.bytes, nameBytes);
   return form;
@@ -232,22 +90,22 @@ NameForm NameFormOf(std::span<const std::uint8_t> nameBytes) {
 // ---- Export ----
 
 void WriteRecordField(json::Writer& out, const RecordField& f, ConstRecordView record) {
-  const std::vector<std::uint8_t> bytes = Gather(f, record);
+  const std::vector<std::uint8_t> bytes = GatherField(f, record);
   switch (f.form) {
-    case Form::Number:
+    case FieldForm::Number:
       out.Number(f.name, bytes[0]);
       return;
-    case Form::Hex:
+    case FieldForm::Hex:
       out.String(f.name, HexText(bytes));
       return;
-    case Form::KeyMap:
+    case FieldForm::KeyMap:
       out.BeginArray(f.name);
       for (std::size_t g = 0; g < bytes.size() / kKeyMapGroupSize; ++g) {
         out.String({}, HexText(KeyMapGroup(bytes, g)));
       }
       out.EndArray();
       return;
-    case Form::KeyName: {
+    case FieldForm::KeyName: {
       const NameForm name = NameFormOf(bytes);
       out.String(f.name, name.text);
       if (!name.exact) out.String(kKeyNameBytes, HexText(bytes));
@@ -350,7 +208,7 @@ class Reader {
     if (const json::Member* raw = object.Find(kKeyNameBytes)) {
       const auto bytes = Hex(*raw, place, kKeyNameSize);
       if (!bytes) return;
-      const std::string shown = Cp950ToUtf8(NameText(*bytes));
+      const std::string shown = text::FromCp950(NameText(*bytes)).toStdString();
       if (shown != m.value.text) {
         FieldProblem(m, place,
                      "the text does not match KeyNameBytes, which reads " + json::Quote(shown) +
@@ -375,22 +233,22 @@ class Reader {
     std::vector<std::uint8_t> bytes(f.Size(), 0);
     const std::size_t problemsBefore = result_.problems.size();
     switch (f.form) {
-      case Form::Number:
+      case FieldForm::Number:
         if (const auto value = WholeNumber(*m, place, 0, 255)) {
           bytes[0] = static_cast<std::uint8_t>(*value);
         }
         break;
-      case Form::Hex:
+      case FieldForm::Hex:
         if (auto parsed = Hex(*m, place, bytes.size())) bytes = std::move(*parsed);
         break;
-      case Form::KeyMap:
+      case FieldForm::KeyMap:
         ReadKeyMap(*m, place, bytes);
         break;
-      case Form::KeyName:
+      case FieldForm::KeyName:
         ReadKeyName(object, *m, place, bytes);
         break;
     }
-    if (result_.problems.size() == problemsBefore) Scatter(f, bytes, record);
+    if (result_.problems.size() == problemsBefore) ScatterField(f, bytes, record);
   }
 
   void ReadSlot(const json::Value& item, int slot, KeyTable& table) {
@@ -400,7 +258,7 @@ class Reader {
               std::string("expected an object, found ") + json::KindName(item.kind));
       return;
     }
-    const std::span<const RecordField> fields = FieldsOf(slot);
+    const std::span<const RecordField> fields = RecordFieldsOf(slot);
     std::vector<std::string_view> known{"slot", kKeyNameBytes};
     for (const RecordField& f : fields) known.push_back(f.name);
     RefuseUnknown(item, place, known);
@@ -498,17 +356,17 @@ std::string NameShown(std::span<const std::uint8_t> nameBytes) {
 
 void DiffRecordField(const RecordField& f, const std::string& place, ConstRecordView a,
                      ConstRecordView b, std::vector<FieldDifference>& out) {
-  const std::vector<std::uint8_t> before = Gather(f, a);
-  const std::vector<std::uint8_t> after = Gather(f, b);
+  const std::vector<std::uint8_t> before = GatherField(f, a);
+  const std::vector<std::uint8_t> after = GatherField(f, b);
   if (before == after) return;
   switch (f.form) {
-    case Form::Number:
+    case FieldForm::Number:
       out.push_back({place, f.name, std::to_string(before[0]), std::to_string(after[0])});
       return;
-    case Form::Hex:
+    case FieldForm::Hex:
       out.push_back({place, f.name, json::Quote(HexText(before)), json::Quote(HexText(after))});
       return;
-    case Form::KeyMap:
+    case FieldForm::KeyMap:
       for (std::size_t g = 0; g < before.size() / kKeyMapGroupSize; ++g) {
         const auto groupBefore = KeyMapGroup(before, g);
         const auto groupAfter = KeyMapGroup(after, g);
@@ -517,13 +375,18 @@ void DiffRecordField(const RecordField& f, const std::string& place, ConstRecord
                        json::Quote(HexText(groupBefore)), json::Quote(HexText(groupAfter))});
       }
       return;
-    case Form::KeyName:
+    case FieldForm::KeyName:
       out.push_back({place, f.name, NameShown(before), NameShown(after)});
       return;
   }
 }
 
 }  // namespace
+
+void WriteSlotFields(json::Writer& out, int slot, ConstRecordView record) {
+  out.Number("slot", slot);
+  for (const RecordField& f : RecordFieldsOf(slot)) WriteRecordField(out, f, record);
+}
 
 std::string ExportProjectJson(const ProjectFile& project) {
   json::Writer out;
@@ -537,10 +400,7 @@ std::string ExportProjectJson(const ProjectFile& project) {
   out.BeginArray("slots");
   for (int slot = 0; slot < kSlotCount; ++slot) {
     out.BeginObject();
-    out.Number("slot", slot);
-    for (const RecordField& f : FieldsOf(slot)) {
-      WriteRecordField(out, f, project.table.record(slot));
-    }
+    WriteSlotFields(out, slot, project.table.record(slot));
     out.EndObject();
   }
   out.EndArray();
@@ -569,7 +429,7 @@ std::vector<FieldDifference> DiffProjects(const ProjectFile& before, const Proje
     const ConstRecordView a = before.table.record(slot);
     const ConstRecordView b = after.table.record(slot);
     if (std::equal(a.data(), a.data() + a.size(), b.data())) continue;
-    for (const RecordField& f : FieldsOf(slot)) DiffRecordField(f, SlotPlace(slot), a, b, out);
+    for (const RecordField& f : RecordFieldsOf(slot)) DiffRecordField(f, SlotPlace(slot), a, b, out);
   }
   for (const SettingField& f : kSettingFields) {
     const std::int32_t a = before.settings.*f.value;

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "json_writer.h"
 #include "model/project_file.h"
 
 namespace qf40::cli {
@@ -18,6 +19,10 @@ inline constexpr int kJsonFormatVersion = 1;
 // field a line, data bytes as hex, key names as text plus their raw bytes wherever the text
 // does not give them back exactly.
 std::string ExportProjectJson(const ProjectFile& project);
+
+// The members of one slot object of that text: "slot", then every field of the record in the
+// order and form export writes them.
+void WriteSlotFields(json::Writer& out, int slot, ConstRecordView record);
 
 struct JsonProblem {
   int line = 0;

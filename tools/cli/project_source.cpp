@@ -35,7 +35,8 @@ TextFile ReadTextFile(const std::string& path) {
     text.append(buffer, static_cast<std::size_t>(got));
     if (text.size() > kMaxJsonSize) {
       ::close(fd);
-      return {std::nullopt, "larger than 16 MiB, so not a project export"};
+      return {std::nullopt, "larger than " + std::to_string(kMaxJsonSize / 1024) +
+                                " KiB, so not a project export"};
     }
   }
   ::close(fd);

@@ -11,8 +11,9 @@
 
 namespace qf40::cli {
 
-// Far above any export (about 60 KiB); keeps a wrong file from filling memory.
-inline constexpr std::size_t kMaxJsonSize = 16 * 1024 * 1024;
+// Far above any export (about 60 KiB, under 200 KiB with every name in bytes); keeps a wrong
+// file from filling memory. The reader bounds the values inside it as well.
+inline constexpr std::size_t kMaxJsonSize = 1024 * 1024;
 
 struct TextFile {
   std::optional<std::string> text;
