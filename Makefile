@@ -1,11 +1,13 @@
 # Entry points: make run, make test, make build.
 JOBS ?= $(shell nproc)
-CMAKE_GEN := -G Ninja
-# Rebuilds of the three suites share compiled objects when ccache is on the machine.
-ifneq ($(shell command -v ccache 2>/dev/null),)
-CMAKE_GEN += -DCMAKE_CXX_COMPILER_LAUNCHER=ccache
+# Rebuilds share compiled objects through ccache, which scripts/bootstrap installs. Expanded
+# when a recipe runs, after bootstrap: a first run on a fresh machine configures with ccache
+# too, and the next run does not rebuild everything for a changed compiler launcher.
+CMAKE_GEN = -G Ninja $(if $(shell command -v ccache 2>/dev/null),-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
 export CCACHE_BASEDIR := $(CURDIR)
-endif
+# Files compiled with a precompiled header are cached only with these; no source uses
+# __DATE__ or __TIME__.
+export CCACHE_SLOPPINESS := pch_defines,time_macros,include_file_mtime,include_file_ctime
 
 FUZZ_SECONDS ?= 60
 
