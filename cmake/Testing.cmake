@@ -9,8 +9,8 @@
 # names the case that hung.
 # REAL_TIME marks cases that mostly sleep (real-time uploads, simulator processes): label
 # "realtime", and they take one of ctest's job slots where the CPU-bound entries take
-# QF40_CPU_TEST_SLOTS, so `ctest -j <slots x cores>` keeps the cores busy and the sleepers
-# side by side.
+# QF40_CPU_TEST_SLOTS, so `ctest -j <slots x (cores + 1) - 1>` keeps one CPU-bound entry per core
+# and always leaves room for sleepers beside them.
 include(GoogleTest)
 
 set(QF40_SANITIZER_ENV
@@ -23,8 +23,8 @@ set(QF40_TEST_TIMEOUT 60)
 set(QF40_ONE_ENTRY_TIMEOUT 600)
 # Sanitizer binaries start slowly; listing the cases must not time out on a busy machine.
 set(QF40_DISCOVERY_TIMEOUT 60)
-# scripts/test-suite reads it from the cache and runs ctest with -j (slots x cores).
-set(QF40_CPU_TEST_SLOTS 4 CACHE INTERNAL "ctest job slots a CPU-bound test entry takes")
+# scripts/test-suite reads it from the cache to choose ctest's -j.
+set(QF40_CPU_TEST_SLOTS 6 CACHE INTERNAL "ctest job slots a CPU-bound test entry takes")
 set(QF40_CPU_TEST_PROPERTIES PROCESSORS ${QF40_CPU_TEST_SLOTS})
 find_program(QF40_ENV_PROGRAM env REQUIRED)
 
@@ -55,14 +55,13 @@ function(qf40_add_test)
   endif()
 
   set(labels ${T_LABELS})
+  # Without timings of an earlier run ctest starts the costliest entries first: the whole
+  # binaries, then the sleepers, which take long but little of the machine.
   if(T_REAL_TIME)
     list(APPEND labels realtime)
-    set(properties)
+    set(properties COST 50)
   else()
     set(properties ${QF40_CPU_TEST_PROPERTIES})
-  endif()
-  if(labels)
-    list(APPEND properties LABELS "${labels}")
   endif()
   # For exchanges whose fixed waits a busy neighbour could outlast.
   if(T_SERIAL)
@@ -73,8 +72,8 @@ function(qf40_add_test)
     if(NOT T_TIMEOUT)
       set(T_TIMEOUT ${QF40_ONE_ENTRY_TIMEOUT})
     endif()
-    list(APPEND properties TIMEOUT ${T_TIMEOUT})
-    qf40_add_whole_binary_test(${T_NAME} ${T_SHARDS} "${env}" "${properties}")
+    list(APPEND properties TIMEOUT ${T_TIMEOUT} COST 100)
+    qf40_add_whole_binary_test(${T_NAME} ${T_SHARDS} "${env}" "${properties}" "${labels}")
     return()
   endif()
 
@@ -82,6 +81,11 @@ function(qf40_add_test)
     set(T_TIMEOUT ${QF40_TEST_TIMEOUT})
   endif()
   list(APPEND properties TIMEOUT ${T_TIMEOUT})
+  if(labels)
+    # Escaped, or the case discovery would spread the list over the property names.
+    string(REPLACE ";" "\\;" labels "${labels}")
+    list(APPEND properties LABELS "${labels}")
+  endif()
   # Listing the cases runs the binary as well, and LeakSanitizer needs its suppressions then too:
   # `env` starts both the listing and every case (CMake before 3.29 has no test launcher).
   set_target_properties(${T_NAME} PROPERTIES CROSSCOMPILING_EMULATOR "${QF40_ENV_PROGRAM};${env}")
@@ -93,7 +97,7 @@ function(qf40_add_test)
 endfunction()
 
 # One entry per shard; a single shard is named after the binary.
-function(qf40_add_whole_binary_test name shards env properties)
+function(qf40_add_whole_binary_test name shards env properties labels)
   foreach(index RANGE 1 ${shards})
     set(entry ${name})
     set(shard_env)
@@ -105,5 +109,8 @@ function(qf40_add_whole_binary_test name shards env properties)
     add_test(NAME ${entry}
       COMMAND ${QF40_ENV_PROGRAM} ${env} ${shard_env} $<TARGET_FILE:${name}> --gtest_color=no)
     set_tests_properties(${entry} PROPERTIES ${properties})
+    if(labels)
+      set_tests_properties(${entry} PROPERTIES LABELS "${labels}")
+    endif()
   endforeach()
 endfunction()
