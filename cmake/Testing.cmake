@@ -32,7 +32,7 @@ find_program(QF40_ENV_PROGRAM env REQUIRED)
 # suite adds the Qt headers it names with PRECOMPILE. Below this many sources a precompiled
 # header costs more than it saves.
 set(QF40_TEST_PCH_HEADERS <gtest/gtest.h> <algorithm> <cstdint> <functional> <string> <vector>)
-set(QF40_TEST_PCH_MIN_SOURCES 4)
+set(QF40_TEST_PCH_MIN_SOURCES 5)
 
 function(qf40_add_test)
   cmake_parse_arguments(T "QT;SERIAL;ONE_ENTRY;REAL_TIME" "NAME;SHARDS;TIMEOUT"
