@@ -81,11 +81,6 @@ function(qf40_add_test)
     set(T_TIMEOUT ${QF40_TEST_TIMEOUT})
   endif()
   list(APPEND properties TIMEOUT ${T_TIMEOUT})
-  if(labels)
-    # Escaped, or the case discovery would spread the list over the property names.
-    string(REPLACE ";" "\\;" labels "${labels}")
-    list(APPEND properties LABELS "${labels}")
-  endif()
   # Listing the cases runs the binary as well, and LeakSanitizer needs its suppressions then too:
   # `env` starts both the listing and every case (CMake before 3.29 has no test launcher).
   set_target_properties(${T_NAME} PROPERTIES CROSSCOMPILING_EMULATOR "${QF40_ENV_PROGRAM};${env}")
@@ -94,6 +89,19 @@ function(qf40_add_test)
     DISCOVERY_TIMEOUT ${QF40_DISCOVERY_TIMEOUT}
     NO_PRETTY_VALUES
     PROPERTIES ${properties})
+  if(labels)
+    qf40_label_discovered_tests(${T_NAME} "${labels}")
+  endif()
+endfunction()
+
+# The case discovery would spread a list of labels over the property names: the labels go on
+# afterwards, from a file that ctest reads after the discovered cases.
+function(qf40_label_discovered_tests name labels)
+  set(file ${CMAKE_CURRENT_BINARY_DIR}/${name}_labels.cmake)
+  file(WRITE ${file} "if(${name}_TESTS)\n"
+                     "  set_tests_properties(\${${name}_TESTS} PROPERTIES LABELS \"${labels}\")\n"
+                     "endif()\n")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${file})
 endfunction()
 
 # One entry per shard; a single shard is named after the binary.
