@@ -1,11 +1,13 @@
 # Entry points: make run, make test, make build.
 JOBS ?= $(shell nproc)
-CMAKE_GEN := -G Ninja
-# Rebuilds of the three suites share compiled objects when ccache is on the machine.
-ifneq ($(shell command -v ccache 2>/dev/null),)
-CMAKE_GEN += -DCMAKE_CXX_COMPILER_LAUNCHER=ccache
+# Rebuilds share compiled objects through ccache, which scripts/bootstrap installs. Expanded
+# when a recipe runs, after bootstrap: a first run on a fresh machine configures with ccache
+# too, and the next run does not rebuild everything for a changed compiler launcher.
+CMAKE_GEN = -G Ninja $(if $(shell command -v ccache 2>/dev/null),-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
 export CCACHE_BASEDIR := $(CURDIR)
-endif
+# Files compiled with a precompiled header are cached only with these; no source uses
+# __DATE__ or __TIME__.
+export CCACHE_SLOPPINESS := pch_defines,time_macros,include_file_mtime,include_file_ctime
 
 FUZZ_SECONDS ?= 60
 
@@ -18,23 +20,24 @@ build: bootstrap
 	@cmake -S . -B build $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 	@cmake --build build -j $(JOBS)
 
-test-plain: build
-	@cd build && ctest --output-on-failure -j $(JOBS)
+# Each suite builds, runs its tests and leaves one line of the summary that `make test` prints.
+SUITES := build build-asan build-tsan
+
+test-plain: bootstrap
+	@JOBS=$(JOBS) scripts/test-suite plain build "" $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=RelWithDebInfo
 
 # Qt-based code under AddressSanitizer + UndefinedBehaviorSanitizer.
 test-asan: bootstrap
-	@cmake -S . -B build-asan $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Debug -DQF40_SANITIZE=address >/dev/null
-	@cmake --build build-asan -j $(JOBS)
-	@cd build-asan && ctest --output-on-failure -j $(JOBS)
+	@JOBS=$(JOBS) scripts/test-suite asan build-asan "" $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Debug -DQF40_SANITIZE=address
 
 # The standard-library layers (no Qt) under ThreadSanitizer.
 test-tsan: bootstrap
-	@cmake -S . -B build-tsan $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Debug -DQF40_SANITIZE=thread -DQF40_WITH_QT=OFF >/dev/null
-	@cmake --build build-tsan -j $(JOBS)
-	@cd build-tsan && ctest --output-on-failure -j $(JOBS) -L tsan
+	@JOBS=$(JOBS) scripts/test-suite tsan build-tsan "-L tsan" $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Debug \
+	  -DQF40_SANITIZE=thread -DQF40_WITH_QT=OFF
 
 test: test-plain test-asan test-tsan
 	@echo "make test: all suites passed (plain, ASan+UBSan, TSan)"
+	@cat $(addsuffix /suite-time.txt,$(SUITES))
 
 # Every libFuzzer target for FUZZ_SECONDS (clang, ASan + UBSan). Fails on any finding and keeps
 # its input in fuzz/regressions/, which the replay tests of `make test` feed again.

@@ -23,9 +23,12 @@ constexpr std::uint64_t kDefaultSeed = 0x51F40E;
 
 constexpr std::uint64_t kShards = 4;
 
-// Per shard.
+// Per shard. A sanitizer build checks memory, not more files: it takes fewer by default.
+#ifndef QF40_ROUNDTRIP_TOOL_FILES
+#define QF40_ROUNDTRIP_TOOL_FILES 8
+#endif
 int FilesThroughTheTool() {
-  return RoundTripFiles(8);
+  return RoundTripFiles(QF40_ROUNDTRIP_TOOL_FILES);
 }
 int FilesInProcess() {
   return 10 * FilesThroughTheTool();
