@@ -43,7 +43,9 @@ TEST(JsonReader, ValuesMembersAndPlaces) {
 }
 
 TEST(JsonReader, QuoteReadsBackAsTheSameText) {
-  const std::string text = std::string("a\"\\\n\t\x01\x1F\x7F 開 ") + '\0' + "end";
+  // Built with a length, not by concatenation, which gcc 12 misreads as an overflow.
+  static constexpr char kRaw[] = "a\"\\\n\t\x01\x1F\x7F 開 \0end";
+  const std::string text(kRaw, sizeof kRaw - 1);
   const ParseResult r = Parse(Quote(text));
   ASSERT_TRUE(r.document) << r.error.message;
   EXPECT_EQ(r.document->text, text);
