@@ -59,7 +59,8 @@ TEST_P(JsonLimits, ImportAndDiffStayWithinMemory) {
   WriteFileBytes(json, Bytes(c.text.begin(), c.text.end()));
   WriteFileBytes(dir.file("base.qfe"), ProjectWithStoredKeys());
 
-  const CliResult imported = RunCliWithin({"import", json, "-o", dir.file("out.qfe")}, kAddressSpace);
+  const CliResult imported =
+      RunCliWithin({"import", json, "-o", dir.file("out.qfe")}, kAddressSpace);
   EXPECT_EQ(imported.exitCode, c.exitCode) << imported.err;
   const CliResult diffed = RunCliWithin({"diff", dir.file("base.qfe"), json}, kAddressSpace);
   if (c.exitCode == 0) {
