@@ -113,12 +113,10 @@ TEST(Dump, SlotFieldsAreExportsFieldsInExportsOrder) {
   const CliResult exported = RunCli({"export", path});
   ASSERT_EQ(dumped.exitCode, 0) << dumped.err;
   ASSERT_EQ(exported.exitCode, 0) << exported.err;
-  const QJsonArray dumpSlots = QJsonDocument::fromJson(QByteArray::fromStdString(dumped.out))
-                                   .object()["slots"]
-                                   .toArray();
-  const QJsonArray exportSlots = QJsonDocument::fromJson(QByteArray::fromStdString(exported.out))
-                                     .object()["slots"]
-                                     .toArray();
+  const QJsonArray dumpSlots =
+      QJsonDocument::fromJson(QByteArray::fromStdString(dumped.out)).object()["slots"].toArray();
+  const QJsonArray exportSlots =
+      QJsonDocument::fromJson(QByteArray::fromStdString(exported.out)).object()["slots"].toArray();
   ASSERT_EQ(dumpSlots.size(), 64);
   ASSERT_EQ(exportSlots.size(), 64);
   for (const int slot : {0, 1, 63}) {

@@ -15,14 +15,8 @@ namespace qf40::cli_test {
 using namespace test_support;
 namespace {
 
-// The export of the stored-keys project, made once by the tool itself.
 const std::string& BaseText() {
-  static const std::string text = [] {
-    TempDir dir;
-    WriteFileBytes(dir.file("base.qfe"), ProjectWithStoredKeys());
-    return RunCli({"export", dir.file("base.qfe")}).out;
-  }();
-  return text;
+  return StoredKeysExport();
 }
 
 int LineAt(const std::string& text, std::size_t pos) {

@@ -18,15 +18,6 @@ namespace {
 constexpr std::size_t kAddressSpace = 512u << 20;
 constexpr std::size_t kTextLimit = 1u << 20;
 
-const std::string& ExportText() {
-  static const std::string text = [] {
-    TempDir dir;
-    WriteFileBytes(dir.file("base.qfe"), ProjectWithStoredKeys());
-    return RunCli({"export", dir.file("base.qfe")}).out;
-  }();
-  return text;
-}
-
 // `text` repeated and cut to exactly `size` bytes, inside one array.
 std::string ArrayOf(const std::string& item, std::size_t size) {
   std::string text = "[";
@@ -59,7 +50,8 @@ TEST_P(JsonLimits, ImportAndDiffStayWithinMemory) {
   WriteFileBytes(json, Bytes(c.text.begin(), c.text.end()));
   WriteFileBytes(dir.file("base.qfe"), ProjectWithStoredKeys());
 
-  const CliResult imported = RunCliWithin({"import", json, "-o", dir.file("out.qfe")}, kAddressSpace);
+  const CliResult imported =
+      RunCliWithin({"import", json, "-o", dir.file("out.qfe")}, kAddressSpace);
   EXPECT_EQ(imported.exitCode, c.exitCode) << imported.err;
   const CliResult diffed = RunCliWithin({"diff", dir.file("base.qfe"), json}, kAddressSpace);
   if (c.exitCode == 0) {
@@ -85,7 +77,7 @@ std::string ObjectOfFields(std::size_t size) {
 }
 
 std::string Padded(std::size_t size) {
-  std::string text = ExportText();
+  std::string text = StoredKeysExport();
   text.resize(size, ' ');
   return text;
 }

@@ -55,6 +55,15 @@ Bytes ProjectWithStoredKeys() {
   return file;
 }
 
+const std::string& StoredKeysExport() {
+  static const std::string text = [] {
+    TempDir dir;
+    WriteFileBytes(dir.file("base.qfe"), ProjectWithStoredKeys());
+    return RunCli({"export", dir.file("base.qfe")}).out;
+  }();
+  return text;
+}
+
 std::uint64_t RoundTripSeed(std::uint64_t fallback) {
   if (const char* text = std::getenv("QF40_ROUNDTRIP_SEED")) return std::strtoull(text, nullptr, 0);
   return fallback;

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <random>
+#include <string>
 
 #include "cli/cli_runner.h"
 #include "support/bytes.h"
@@ -15,6 +16,9 @@ using namespace test_support;
 // Layout 5 with key 1 stored (TX 10 20 30, RX 41 42, links and times, the name 開燈 in Big5)
 // and key 10 renamed "OK" over a longer name, so that its name keeps bytes after the terminator.
 Bytes ProjectWithStoredKeys();
+
+// Its export, made once by the tool itself.
+const std::string& StoredKeysExport();
 
 // The seed of a run: QF40_ROUNDTRIP_SEED when set, so that other files can be tried, else
 // `fallback`.

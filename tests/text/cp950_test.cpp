@@ -1,4 +1,5 @@
-// The one code page 950 decoder and strict encoder behind the editor's name cells and qf40-cli's key names.
+// The one code page 950 decoder and strict encoder behind the editor's name cells and qf40-cli's
+// key names.
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -70,17 +71,17 @@ TEST_P(EncodeCp950Cases, GivesBytesOrTheFirstCharacterBig5CannotHold) {
 
 INSTANTIATE_TEST_SUITE_P(
     Texts, EncodeCp950Cases,
-    ::testing::Values(
-        StrictCase{"empty", QString(), std::string(), std::nullopt},
-        StrictCase{"Big5 and ascii", QStringLiteral("電燈 ON"), "\xB9\x71\xBF\x4F ON",
-                   std::nullopt},
-        StrictCase{"a character outside the basic plane", QStringLiteral("燈\U0001F600"),
-                   std::nullopt, U'\U0001F600'},
-        StrictCase{"the first of two is named", QStringLiteral("a\u00E9\u0100"), std::nullopt,
-                   U'\u00E9'},
-        StrictCase{"simplified Chinese not in Big5", QStringLiteral("灯"), std::nullopt, U'\u706F'},
-        StrictCase{"the replacement character does not read back", QStringLiteral("\uFFFD"),
-                   std::nullopt, U'\uFFFD'}),
+    ::testing::Values(StrictCase{"empty", QString(), std::string(), std::nullopt},
+                      StrictCase{"Big5 and ascii", QStringLiteral("電燈 ON"), "\xB9\x71\xBF\x4F ON",
+                                 std::nullopt},
+                      StrictCase{"a character outside the basic plane",
+                                 QStringLiteral("燈\U0001F600"), std::nullopt, U'\U0001F600'},
+                      StrictCase{"the first of two is named", QStringLiteral("a\u00E9\u0100"),
+                                 std::nullopt, U'\u00E9'},
+                      StrictCase{"simplified Chinese not in Big5", QStringLiteral("灯"),
+                                 std::nullopt, U'\u706F'},
+                      StrictCase{"the replacement character does not read back",
+                                 QStringLiteral("\uFFFD"), std::nullopt, U'\uFFFD'}),
     [](const auto& param) { return "Case" + std::to_string(param.index); });
 
 TEST(CodePointName, HasAtLeastFourUpperCaseDigits) {

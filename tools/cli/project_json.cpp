@@ -61,9 +61,10 @@ NameBytesFromText NameBytesOf(std::string_view utf8) {
   const text::Cp950Encoding encoded =
       text::EncodeCp950(QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())));
   if (!encoded.bytes) {
-    const std::string culprit =
-        encoded.unencodable ? text::CodePointName(*encoded.unencodable) : "a sequence of characters";
-    return {std::nullopt, "the text holds " + culprit + ", which code page 950 (Big5) cannot write"};
+    const std::string culprit = encoded.unencodable ? text::CodePointName(*encoded.unencodable)
+                                                    : "a sequence of characters";
+    return {std::nullopt,
+            "the text holds " + culprit + ", which code page 950 (Big5) cannot write"};
   }
   if (encoded.bytes->size() > kKeyNameMaxText) {
     return {std::nullopt, "the text is " + std::to_string(encoded.bytes->size()) +
@@ -429,7 +430,9 @@ std::vector<FieldDifference> DiffProjects(const ProjectFile& before, const Proje
     const ConstRecordView a = before.table.record(slot);
     const ConstRecordView b = after.table.record(slot);
     if (std::equal(a.data(), a.data() + a.size(), b.data())) continue;
-    for (const RecordField& f : RecordFieldsOf(slot)) DiffRecordField(f, SlotPlace(slot), a, b, out);
+    for (const RecordField& f : RecordFieldsOf(slot)) {
+      DiffRecordField(f, SlotPlace(slot), a, b, out);
+    }
   }
   for (const SettingField& f : kSettingFields) {
     const std::int32_t a = before.settings.*f.value;
