@@ -4,9 +4,9 @@
 #include <QPushButton>
 
 #include "app/Dialogs.h"
-#include "app/Main.h"
+#include "app/EditorAccess.h"
 
-TForm2::TForm2(TForm1& editor, Dialogs& dialogs, QWidget* parent)
+TForm2::TForm2(app::KeyLineSettingsAccess& editor, Dialogs& dialogs, QWidget* parent)
     : LineSettingsForm(QStringLiteral("Form2"), parent), editor_(editor), dialogs_(dialogs) {
   connect(StoreButton(), &QPushButton::clicked, this, &TForm2::Button1Click);
   connect(CancelButton(), &QPushButton::clicked, this, &TForm2::Button2Click);

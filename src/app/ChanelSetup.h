@@ -4,13 +4,15 @@
 #include "app/LineSettingsForm.h"
 
 class Dialogs;
-class TForm1;
+namespace app {
+class KeyLineSettingsAccess;
+}
 
 class TForm2 : public LineSettingsForm {
   Q_OBJECT
 
  public:
-  TForm2(TForm1& editor, Dialogs& dialogs, QWidget* parent = nullptr);
+  TForm2(app::KeyLineSettingsAccess& editor, Dialogs& dialogs, QWidget* parent = nullptr);
 
  public slots:
   void Button1Click();
@@ -22,6 +24,6 @@ class TForm2 : public LineSettingsForm {
  private:
   void FormCreate();
 
-  TForm1& editor_;
+  app::KeyLineSettingsAccess& editor_;
   Dialogs& dialogs_;
 };

@@ -4,7 +4,7 @@
 #include <QLabel>
 #include <QMouseEvent>
 
-#include "app/Main.h"
+#include "app/EditorAccess.h"
 #include "app/artwork/Artwork.h"
 #include "model/keyboard_keys.h"
 
@@ -20,7 +20,7 @@ QLabel* MakePicture(QWidget* parent, const QString& name, const QRect& where, co
 
 }  // namespace
 
-TForm4::TForm4(TForm1& editor, QWidget* parent)
+TForm4::TForm4(app::KeyboardTarget& editor, QWidget* parent)
     : QWidget(parent, Qt::Tool | Qt::WindowStaysOnTopHint), editor_(editor) {
   setObjectName(QStringLiteral("Form4"));
   setWindowTitle(QStringLiteral("ASCII鍵盤設定"));

@@ -4,13 +4,15 @@
 #include <QWidget>
 
 class QLabel;
-class TForm1;
+namespace app {
+class KeyboardTarget;
+}
 
 class TForm4 : public QWidget {
   Q_OBJECT
 
  public:
-  TForm4(TForm1& editor, QWidget* parent = nullptr);
+  TForm4(app::KeyboardTarget& editor, QWidget* parent = nullptr);
 
   // Shown without modality, on top of the other windows; closing only hides it.
   void ShowKeyboard();
@@ -27,7 +29,7 @@ class TForm4 : public QWidget {
  private:
   void FormCreate();
 
-  TForm1& editor_;
+  app::KeyboardTarget& editor_;
   int layer_ = 0;
   QLabel* image1_ = nullptr;
   QLabel* image2_ = nullptr;

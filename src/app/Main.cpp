@@ -2,8 +2,10 @@
 #include "app/MessageTexts.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QFile>
 #include <QFrame>
 #include <QLabel>
 #include <QLayout>
@@ -21,10 +23,16 @@
 const QColor TForm1::kSkyBlue = QColor(166, 202, 240);
 const QColor TForm1::kAqua = QColor(0, 255, 255);
 
-TForm1::TForm1(qf40::serial::SerialPort& port, Dialogs& dialogs, QWidget* parent, View view)
-    : QMainWindow(parent), port_(port), dialogs_(dialogs), view_(view) {
+TForm1::TForm1(qf40::serial::SerialPort& port, qf40::protocol::Port& testPort,
+               qf40::protocol::Clock& clock, Dialogs& dialogs, QWidget* parent, View view)
+    : QMainWindow(parent),
+      port_(port),
+      dialogs_(dialogs),
+      view_(view),
+      transmitter_(testPort, clock) {
   BuildControls();
   BuildMenus();
+  BuildEditMenu();
   BuildPopupMenus();
   InstallHandlers();
   SetTabOrder();
@@ -48,13 +56,19 @@ void TForm1::SetAccountDialog(TForm7* dialog) {
 }
 
 void TForm1::FormCreate() {
-  document_ = qf40::ProjectDocument();
-  displayMode_ = qf40::DisplayMode::Hex;
-  cellsEdited_ = false;
-  changed_ = false;
+  session_ = qf40::EditorSession();
 
   LookUpCells();
   SetStartupSelections();
+
+  // What the user changes in the key's fields is lost on leaving the key unless it is stored.
+  auto noteEdit = [this] { session_.NoteKeyEdited(); };
+  for (QLineEdit* cell : dataCells_) connect(cell, &QLineEdit::textEdited, this, noteEdit);
+  for (QLineEdit* box : globalValueBoxes_) connect(box, &QLineEdit::textEdited, this, noteEdit);
+  for (QComboBox* list : {relayList(), sendModeList(), readStepList()}) {
+    connect(list, &QComboBox::activated, this, noteEdit);
+  }
+  for (QCheckBox* box : checkBoxes_) connect(box, &QCheckBox::clicked, this, noteEdit);
 
   // Messages of the port's receive thread must reach the user on this thread.
   port_.SetMessageSink([this](const qf40::serial::PortMessage& message) {
@@ -63,7 +77,6 @@ void TForm1::FormCreate() {
   });
   port_.OpenPort(qf40::kPortDefaults);
 
-  fileName_ = app::text::kNewFileName;
   SetTitle();
 
   coverPanel_->setGeometry(client_->rect());
@@ -77,7 +90,7 @@ void TForm1::FormCreate() {
 
   SetRunTimeCaptions();
 
-  auto* parity = comboBoxes_[5];
+  auto* parity = parityList();
   const QSignalBlocker quiet(parity);  // filling the list is not a user's choice
   parity->clear();
   for (const char* item : qf40::kParityItems) parity->addItem(app::FromUtf8(item));
@@ -90,7 +103,9 @@ void TForm1::FormCreate() {
 }
 
 void TForm1::SetTitle() {
-  setWindowTitle(TitlePrefix() + fileName_);
+  // "*" before the name while the project differs from its file.
+  const QString mark = session_.Changed() ? QStringLiteral("*") : QString();
+  setWindowTitle(TitlePrefix() + mark + QFile::decodeName(session_.FileName().c_str()));
 }
 
 void TForm1::ShowPortMessage(const qf40::serial::PortMessage& message) {

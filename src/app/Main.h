@@ -7,12 +7,14 @@
 #include <array>
 #include <cstdint>
 #include <deque>
+#include <functional>
 
+#include "app/EditorAccess.h"
 #include "model/cell_text.h"
+#include "model/editor_session.h"
 #include "model/key_fields.h"
 #include "model/key_record.h"
 #include "model/layouts.h"
-#include "model/project_document.h"
 #include "protocol/upload_frames.h"
 
 class QAction;
@@ -26,6 +28,7 @@ class QLineEdit;
 class QMenu;
 class QPushButton;
 class QTimer;
+class QUndoStack;
 
 class Dialogs;
 class TForm5;
@@ -34,8 +37,8 @@ class TForm3;
 class TForm4;
 class TForm7;
 
-#include "link/serial_link.h"
 #include "protocol/clock.h"
+#include "protocol/port.h"
 #include "protocol/test_transmit.h"
 #include "serial/serial_port.h"
 
@@ -44,7 +47,11 @@ class HexByteValidator;
 class DecimalByteValidator;
 }  // namespace app
 
-class TForm1 : public QMainWindow {
+class TForm1 : public QMainWindow,
+               public app::KeyLineSettingsAccess,
+               public app::TestDialogAccess,
+               public app::KeyboardTarget,
+               public app::UploadSource {
   Q_OBJECT
 
  public:
@@ -61,8 +68,10 @@ class TForm1 : public QMainWindow {
   // The view a setting asks for: exactly "1" is the service view.
   static View ViewFromSetting(const QString& setting);
 
-  // Runs the start-up sequence; the port must outlive the window.
-  TForm1(qf40::serial::SerialPort& port, Dialogs& dialogs, QWidget* parent = nullptr,
+  // Runs the start-up sequence. The port is the program's; the test transmit runs on `testPort`
+  // and `clock`. All three must outlive the window.
+  TForm1(qf40::serial::SerialPort& port, qf40::protocol::Port& testPort,
+         qf40::protocol::Clock& clock, Dialogs& dialogs, QWidget* parent = nullptr,
          View view = View::Shipped);
   ~TForm1() override;
 
@@ -70,45 +79,27 @@ class TForm1 : public QMainWindow {
   void SetAccountDialog(TForm7* dialog);
   // The upload dialog that "載入" shows.
   void SetUploadDialog(TForm5* dialog);
-
-  // What the slot frames take from the window: the three box values as they read now, and
-  // whether the project sends "OFF" and "2 ON" from them.
-  qf40::protocol::SlotFrameValues UploadFrameValues() const;
   // The key's line-settings dialog, the test dialog and the on-screen keyboard.
   void SetLineSettingsDialog(TForm2* dialog) { lineSettingsDialog_ = dialog; }
   void SetTestDialog(TForm3* dialog) { testDialog_ = dialog; }
   void SetKeyboard(TForm4* keyboard) { keyboard_ = keyboard; }
 
   // What the dialogs use of the editor.
-  qf40::serial::SerialPort& Port() { return port_; }
-  // Record byte 3 of the current key; 0 while no key is current.
-  std::uint8_t CurrentLineSettingsByte() const;
-  // Writes record byte 3 of the current key and shows the key again; the project stays unchanged.
-  void StoreLineSettingsByte(std::uint8_t value);
-  // The hidden port baud list: its selected item's text, empty without a selection.
-  QString PortBaudText() const;
-  // An on-screen keyboard click: the label in ASCII mode, else the code in hex, into the focused
-  // data cell, which then moves on by one.
-  void TypeKeyboardKey(const QString& label, std::uint8_t code);
+  std::uint8_t CurrentLineSettingsByte() const override;
+  void StoreLineSettingsByte(std::uint8_t value) override;
+  const qf40::KeyTable& KeyTable() const override { return session_.Table(); }
+  qf40::DisplayMode DisplayMode() const override { return session_.Mode(); }
+  QString PortBaudText() const override;
+  void TypeKeyboardKey(const QString& label, std::uint8_t code) override;
+  qf40::protocol::SlotFrameValues UploadFrameValues() const override;
+  void AdoptPanelHeader(const qf40::KeyRecord& header) override;
 
-  // Editor state.
-  qf40::KeyTable& KeyTable() { return document_.Table(); }
-  const qf40::KeyTable& KeyTable() const { return document_.Table(); }
-  int CurrentKey() const { return document_.CurrentKey(); }
-  int FocusedCell() const { return focusedCell_; }
-  int DisplayMode() const { return static_cast<int>(displayMode_); }
-  bool Changed() const { return changed_; }
-  bool CellsEdited() const { return cellsEdited_; }
-  const QString& FileName() const { return fileName_; }
+  // The work in hand: project, marks, file name, display mode, clipboard.
+  const qf40::EditorSession& Session() const { return session_; }
   static QString TitlePrefix();
-  std::uint32_t FileMode() const { return document_.ModeWord(); }
-  bool AdvancedOpen() const { return document_.AdvancedOpen(); }
-  bool LoadedOk() const { return document_.LoadedOk(); }
-  bool SignatureOk() const { return document_.SignatureOk(); }
-  const std::array<std::uint8_t, 4>& RememberedSignature() const {
-    return document_.RememberedSignature();
-  }
-  const qf40::KeyRecord& KeyClipboard() const { return keyClipboard_; }
+
+  // What the window itself shows.
+  int FocusedCell() const { return focusedCell_; }
   int KeyCount() const { return keyPositions_.keyCount; }
   const qf40::KeyPositions& KeyPositions() const { return keyPositions_; }
   const std::array<QColor, kKeyColourCount>& KeyCellColours() const { return keyCellColours_; }
@@ -125,7 +116,10 @@ class TForm1 : public QMainWindow {
   void ShowKey();
   void StoreKey();
   void Button1Click() { StoreKey(); }
-  void ClearProject();
+
+  // Undo and redo of the changes to the table.
+  void Undo();
+  void Redo();
 
   // Key operations.
   void Button2Click();
@@ -254,10 +248,12 @@ class TForm1 : public QMainWindow {
   QColor WindowColour() const;
   void PlaceSelectionMarker();
   bool CurrentKeyValid() const;
-  qf40::RecordView CurrentRecord();
+  qf40::ConstRecordView CurrentRecord() const;
   std::uint8_t PrepareLineSettings() const;
   void ShowSelection(Qt::MouseButton button, bool prepared);
   void ShowLayout(int layout, bool keyPrepared);
+  void ShowLayoutPicture(int layout);
+  void PaintSelection();
 
   // Test transmit (MainTest.cpp).
   void TestSend(bool fromTimer);
@@ -274,6 +270,16 @@ class TForm1 : public QMainWindow {
   void ClearCells();
   bool PrepareNewProject();
   void SetTitle();
+  // Typed cells not stored: store (true unless the store was refused), drop (true) or stay.
+  bool SettleKeyEdit();
+  // Runs a change to the table as one undoable step named `what`.
+  void RecordEdit(const QString& what, const std::function<void()>& change);
+  void RestoreEdit(const qf40::SessionSnapshot& snapshot);
+  void AfterUndoOrRedo();
+  // A fresh history: after new, open and a display-mode switch the steps before are gone.
+  void ForgetEdits();
+  QString KeyNumberText() const;
+  void BuildEditMenu();
   void UpdateUploadItem();
   void ShowCoverText(const QString& text);
   void SelectListItem(QComboBox* list, int item);
@@ -302,20 +308,15 @@ class TForm1 : public QMainWindow {
   TForm3* testDialog_ = nullptr;
   TForm4* keyboard_ = nullptr;
 
-  // Test transmit over the program's port.
-  qf40::SerialLink link_{port_};
-  qf40::protocol::SteadyClock clock_;
-  qf40::protocol::TestTransmitter transmitter_{link_, clock_};
+  qf40::protocol::TestTransmitter transmitter_;
 
   // State.
-  qf40::ProjectDocument document_;
+  qf40::EditorSession session_;
   int focusedCell_ = 0;
-  qf40::DisplayMode displayMode_ = qf40::DisplayMode::Hex;
-  bool changed_ = false;
-  bool cellsEdited_ = false;
-  QString fileName_;
-  bool showsRefusedFile_ = false;  // fileName_ names a file the last load refused
-  qf40::KeyRecord keyClipboard_{};
+  int shownLayout_ = -1;
+  QUndoStack* undoStack_ = nullptr;
+  QAction* undoItem_ = nullptr;
+  QAction* redoItem_ = nullptr;
   qf40::KeyPositions keyPositions_;
   std::array<QColor, kKeyColourCount> keyCellColours_;
 
@@ -324,13 +325,28 @@ class TForm1 : public QMainWindow {
   std::array<QLineEdit*, kNameCellCount> nameCells_{};
   std::array<QLineEdit*, qf40::kDataCellCount> dataCells_{};
   std::array<QComboBox*, 9> comboBoxes_{};  // ComboBox1..ComboBox8 at their numbers
-  std::array<QCheckBox*, 5> checkBoxes_{};  // CheckBox1..CheckBox5
+  QComboBox* portBaudList() const { return comboBoxes_[1]; }  // hidden, the test sends' baud
+  QComboBox* relayList() const { return comboBoxes_[2]; }
+  QComboBox* sendModeList() const { return comboBoxes_[3]; }  // "發射方式"
+  QComboBox* readStepList() const { return comboBoxes_[4]; }
+  QComboBox* parityList() const { return comboBoxes_[5]; }
+  QComboBox* dataBitsList() const { return comboBoxes_[6]; }
+  QComboBox* stopBitsList() const { return comboBoxes_[7]; }
+  QComboBox* baudList() const { return comboBoxes_[8]; }
+  std::array<QCheckBox*, 5> checkBoxes_{};                // CheckBox1..CheckBox5
+  QCheckBox* cut16Box() const { return checkBoxes_[1]; }  // the test frame's first 16 cells
+  QCheckBox* cut32Box() const { return checkBoxes_[2]; }
+  QCheckBox* readUpBox() const { return checkBoxes_[3]; }  // read, add the step, write back
+  QCheckBox* readDownBox() const { return checkBoxes_[4]; }
   QPushButton* button1_ = nullptr;
   QPushButton* button2_ = nullptr;
   QPushButton* button3_ = nullptr;
   QLineEdit* edit98_ = nullptr;
   QLineEdit* edit118_ = nullptr;
-  std::array<QLineEdit*, 3> globalValueBoxes_{};  // Edit183, Edit184, Edit185
+  std::array<QLineEdit*, 3> globalValueBoxes_{};                   // Edit183, Edit184, Edit185
+  QLineEdit* onValue1Box() const { return globalValueBoxes_[0]; }  // "1 ON"
+  QLineEdit* offValueBox() const { return globalValueBoxes_[1]; }
+  QLineEdit* onValue2Box() const { return globalValueBoxes_[2]; }
   QLabel* label7_ = nullptr;
   QLabel* label8_ = nullptr;
   QFrame* coverPanel_ = nullptr;

@@ -42,13 +42,14 @@ void TForm1::Edit33MouseDown(int cell) {
 bool TForm1::Edit33KeyDown(int cell, QKeyEvent* event) {
   // Tab moves between controls and never reaches a cell.
   if (event->key() == Qt::Key_Tab || event->key() == Qt::Key_Backtab) return false;
-  cellsEdited_ = true;
-  if (displayMode_ == qf40::DisplayMode::Hex) {
+  session_.NoteCellTyped();
+  if (session_.Mode() == qf40::DisplayMode::Hex) {
     if (event->key() != Qt::Key_Return && event->key() != Qt::Key_Enter) return false;
     AdvanceFocus();
     return true;
   }
   dataCells_[cell]->setText(AsciiCellText(*event));
+  session_.NoteKeyEdited();
   AdvanceFocus();
   return true;
 }
@@ -63,12 +64,15 @@ void TForm1::AdvanceFocus() {
   dataCells_[focusedCell_]->setFocus();
 }
 
+// Renames the key whose cell has the focus: Tab can bring the focus to another key's cell.
 void TForm1::Edit1KeyDown(QLineEdit* cell) {
   PaintCell(cell, WindowBackground());
   cell->setReadOnly(true);
+  const int slot = static_cast<int>(std::ranges::find(nameCells_, cell) - nameCells_.begin());
   if (CurrentKeyValid()) {
-    qf40::WriteKeyName(document_.Table().record(document_.CurrentKey()),
-                       app::ToCp950(cell->text()));
+    const std::string name = app::ToCp950(cell->text());
+    RecordEdit(app::text::kRenameStep.arg(slot + 1),
+               [this, slot, &name] { session_.RenameKey(slot, name); });
     ShowKeyNames();  // the record may hold less than was typed: show what it holds
   }
   focusedCell_ = kRenameFocusCell;
@@ -90,13 +94,12 @@ void TForm1::ASCII1Click() {
 }
 
 void TForm1::SwitchDisplayMode(qf40::DisplayMode mode) {
-  if (SettleUnsavedChanges() == Unsaved::Stop) return;
-  ClearProject();
-  fileName_ = app::text::kNewFileName;
+  if (!SettleKeyEdit() || SettleUnsavedChanges() == Unsaved::Stop) return;
+  ClearCells();
+  session_.SwitchDisplayMode(mode);
+  ForgetEdits();
   SetTitle();
-  changed_ = false;
 
-  displayMode_ = mode;
   hexModeItem_->setChecked(mode == qf40::DisplayMode::Hex);
   asciiModeItem_->setChecked(mode == qf40::DisplayMode::Ascii);
   ApplyCellRules(mode);

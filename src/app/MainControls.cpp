@@ -344,14 +344,14 @@ void TForm1::LookUpCells() {
 }
 
 void TForm1::SetStartupSelections() {
-  SelectListItem(comboBoxes_[1], qf40::kStartBaudItem);
-  SelectListItem(comboBoxes_[2], qf40::kStartRelayItem);
-  SelectListItem(comboBoxes_[3], qf40::kStartSendModeItem);
-  SelectListItem(comboBoxes_[4], -1);
-  SelectListItem(comboBoxes_[5], 0);  // no items yet, so nothing is selected
-  SelectListItem(comboBoxes_[6], qf40::kStartDataBitsItem);
-  SelectListItem(comboBoxes_[7], qf40::kStartStopBitsItem);
-  SelectListItem(comboBoxes_[8], qf40::kStartBaudItem);
+  SelectListItem(portBaudList(), qf40::kStartBaudItem);
+  SelectListItem(relayList(), qf40::kStartRelayItem);
+  SelectListItem(sendModeList(), qf40::kStartSendModeItem);
+  SelectListItem(readStepList(), -1);
+  SelectListItem(parityList(), 0);  // no items yet, so nothing is selected
+  SelectListItem(dataBitsList(), qf40::kStartDataBitsItem);
+  SelectListItem(stopBitsList(), qf40::kStartStopBitsItem);
+  SelectListItem(baudList(), qf40::kStartBaudItem);
 }
 
 void TForm1::SetTabOrder() {

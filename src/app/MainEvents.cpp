@@ -29,6 +29,15 @@ void TForm1::InstallHandlers() {
 
 bool TForm1::eventFilter(QObject* watched, QEvent* event) {
   if (auto* cell = qobject_cast<QLineEdit*>(watched)) {
+    // Undo and redo in a cell take back changes to the table, not the cell's own typing.
+    if (event->type() == QEvent::ShortcutOverride) {
+      const auto* key = static_cast<QKeyEvent*>(event);
+      if (key->matches(QKeySequence::Undo) || key->matches(QKeySequence::Redo) ||
+          (key->key() == Qt::Key_Y && key->modifiers() == Qt::ControlModifier)) {
+        event->ignore();
+        return true;
+      }
+    }
     if (const auto slot = std::ranges::find(nameCells_, cell); slot != nameCells_.end()) {
       return NameCellEvent(cell, event);
     }

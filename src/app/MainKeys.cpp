@@ -28,16 +28,16 @@ qf40::ProjectDocument::Button DocumentButton(Qt::MouseButton button) {
 }  // namespace
 
 bool TForm1::CurrentKeyValid() const {
-  return document_.HasCurrentKey();
+  return session_.HasCurrentKey();
 }
 
-qf40::RecordView TForm1::CurrentRecord() {
-  return document_.Table().record(document_.CurrentKey());
+qf40::ConstRecordView TForm1::CurrentRecord() const {
+  return session_.Table().record(session_.CurrentKey());
 }
 
 // A selection prepares an unused key with the item of the hidden port baud list.
 std::uint8_t TForm1::PrepareLineSettings() const {
-  return static_cast<std::uint8_t>(comboBoxes_[1]->currentIndex() & 0xFF);
+  return static_cast<std::uint8_t>(portBaudList()->currentIndex() & 0xFF);
 }
 
 QColor TForm1::WindowBackground() const {
@@ -59,20 +59,15 @@ void TForm1::SelectKey(QLineEdit* cell, Qt::MouseButton button, Qt::KeyboardModi
   const auto found = std::ranges::find(nameCells_, cell);
   if (found == nameCells_.end()) return;
   const int next = static_cast<int>(found - nameCells_.begin());
-  const bool prepared = document_.SelectKey(next, DocumentButton(button), PrepareLineSettings());
+  // A show of any key, the current one too, would replace the typed cells.
+  if (!SettleKeyEdit()) return;
+  const bool prepared = session_.SelectKey(next, DocumentButton(button), PrepareLineSettings());
   ShowSelection(button, prepared);
 }
 
 void TForm1::ShowSelection(Qt::MouseButton button, bool prepared) {
-  for (QLineEdit* nameCell : nameCells_) {
-    PaintCell(nameCell, WindowBackground());
-    nameCell->setReadOnly(true);
-  }
   const QPoint mouse = QCursor::pos();
-  const int current = document_.CurrentKey();
-  for (int key = 0; key < kKeyColourCount; ++key) PaintCell(nameCells_[key], keyCellColours_[key]);
-  PaintCell(nameCells_[current], kAqua);
-  PlaceSelectionMarker();
+  PaintSelection();
 
   if (button == Qt::RightButton) {
     const bool unused = qf40::IsUnused(CurrentRecord());
@@ -87,14 +82,25 @@ void TForm1::ShowSelection(Qt::MouseButton button, bool prepared) {
   dataCells_[0]->setFocus();
 }
 
+// Ends any rename in progress: every name cell read-only, the current one aqua.
+void TForm1::PaintSelection() {
+  for (QLineEdit* nameCell : nameCells_) {
+    PaintCell(nameCell, WindowBackground());
+    nameCell->setReadOnly(true);
+  }
+  for (int key = 0; key < kKeyColourCount; ++key) PaintCell(nameCells_[key], keyCellColours_[key]);
+  if (CurrentKeyValid()) PaintCell(nameCells_[session_.CurrentKey()], kAqua);
+  PlaceSelectionMarker();
+}
+
 void TForm1::PlaceSelectionMarker() {
-  const qf40::Point place = qf40::SelectionMarkerPlace(keyPositions_, document_.CurrentKey());
+  const qf40::Point place = qf40::SelectionMarkerPlace(keyPositions_, session_.CurrentKey());
   selectionMarker_->move(place.x, place.y);
 }
 
 void TForm1::ShowKeyNames() {
   for (int slot = 0; slot < qf40::kKeySlotCount; ++slot) {
-    const auto record = document_.Table().record(slot);
+    const auto record = session_.Table().record(slot);
     if (qf40::IsInUse(record)) {
       nameCells_[slot]->setText(app::FromCp950(qf40::ReadKeyName(record)));
     } else {
@@ -106,7 +112,7 @@ void TForm1::ShowKeyNames() {
 void TForm1::ShowKey() {
   ShowKeyNames();
   const qf40::ShownKey shown =
-      qf40::ShowKeyFields(document_.Table(), document_.CurrentKey(), displayMode_);
+      qf40::ShowKeyFields(session_.Table(), session_.CurrentKey(), session_.Mode());
   for (int cell = 0; cell < qf40::kDataCellCount; ++cell) {
     dataCells_[cell]->setText(app::ToQString(shown.cells[cell]));
   }
@@ -114,21 +120,21 @@ void TForm1::ShowKey() {
   for (std::size_t box = 0; box < checkBoxes_.size(); ++box) {
     checkBoxes_[box]->setChecked(shown.options[box]);
   }
-  SelectListItem(comboBoxes_[2], shown.relayItem);
-  SelectListItem(comboBoxes_[3], shown.sendModeItem);
-  SelectListItem(comboBoxes_[4], shown.readStepItem);
+  SelectListItem(relayList(), shown.relayItem);
+  SelectListItem(sendModeList(), shown.sendModeItem);
+  SelectListItem(readStepList(), shown.readStepItem);
   label7_->setText(app::ToQString(shown.keyNumber));
   label8_->setText(app::ToQString(shown.keyNumber));
-  globalValueBoxes_[0]->setText(app::ToQString(shown.onValue1));
-  globalValueBoxes_[1]->setText(app::ToQString(shown.offValue));
-  globalValueBoxes_[2]->setText(app::ToQString(shown.onValue2));
+  onValue1Box()->setText(app::ToQString(shown.onValue1));
+  offValueBox()->setText(app::ToQString(shown.offValue));
+  onValue2Box()->setText(app::ToQString(shown.onValue2));
 }
 
 qf40::LineSettingsLists TForm1::TransmissionLists() const {
-  return {.baud = comboBoxes_[8]->currentIndex(),
-          .parity = comboBoxes_[5]->currentIndex(),
-          .dataBits = comboBoxes_[6]->currentIndex(),
-          .stopBits = comboBoxes_[7]->currentIndex()};
+  return {.baud = baudList()->currentIndex(),
+          .parity = parityList()->currentIndex(),
+          .dataBits = dataBitsList()->currentIndex(),
+          .stopBits = stopBitsList()->currentIndex()};
 }
 
 qf40::KeyFields TForm1::CollectKeyFields() const {
@@ -137,28 +143,29 @@ qf40::KeyFields TForm1::CollectKeyFields() const {
     fields.cells[cell] = app::ToCellText(dataCells_[cell]->text());
   }
   fields.lists = TransmissionLists();
-  fields.relayItem = comboBoxes_[2]->currentIndex();
-  fields.sendModeItem = comboBoxes_[3]->currentIndex();
-  fields.readStepItem = comboBoxes_[4]->currentIndex();
+  fields.relayItem = relayList()->currentIndex();
+  fields.sendModeItem = sendModeList()->currentIndex();
+  fields.readStepItem = readStepList()->currentIndex();
   for (std::size_t box = 0; box < checkBoxes_.size(); ++box) {
     fields.options[box] = checkBoxes_[box]->isChecked();
   }
-  fields.onValue1 = app::ToCellText(globalValueBoxes_[0]->text());
-  fields.offValue = app::ToCellText(globalValueBoxes_[1]->text());
-  fields.onValue2 = app::ToCellText(globalValueBoxes_[2]->text());
+  fields.onValue1 = app::ToCellText(onValue1Box()->text());
+  fields.offValue = app::ToCellText(offValueBox()->text());
+  fields.onValue2 = app::ToCellText(onValue2Box()->text());
   return fields;
 }
 
 void TForm1::StoreKey() {
-  switch (qf40::StoreKeyFields(document_.Table(), document_.CurrentKey(), CollectKeyFields(),
-                               displayMode_)) {
+  qf40::StoreResult result = qf40::StoreResult::NoCurrentKey;
+  RecordEdit(app::text::kStoreStep.arg(KeyNumberText()),
+             [&] { result = session_.Store(CollectKeyFields()); });
+  switch (result) {
     case qf40::StoreResult::CountTooLarge:
       dialogs_.Message(this, app::text::kErrorTitle, app::text::kCountError, Dialogs::Icon::Error);
       return;
     case qf40::StoreResult::NoCurrentKey:
       return;
     case qf40::StoreResult::Stored:
-      changed_ = true;
       ShowKey();
       return;
   }
@@ -169,45 +176,37 @@ void TForm1::ClearCells() {
   for (QLineEdit* cell : dataCells_) cell->clear();
 }
 
-void TForm1::ClearProject() {
-  ClearCells();
-  document_.Clear();
-}
-
 void TForm1::Button2Click() {
   if (!CurrentKeyValid()) return;
-  if (cellsEdited_) {
-    if (!dialogs_.Question(this, app::text::kQuestionTitle, app::text::kClearQuestion)) return;
-    qf40::ClearKeyRecord(CurrentRecord(), /*confirmed=*/true);
-    ShowKey();
-    cellsEdited_ = false;
-  } else {
-    qf40::ClearKeyRecord(CurrentRecord(), /*confirmed=*/false);
-    ShowKey();
+  if (session_.CellsEdited() &&
+      !dialogs_.Question(this, app::text::kQuestionTitle, app::text::kClearQuestion)) {
+    return;
   }
+  RecordEdit(app::text::kClearStep.arg(KeyNumberText()), [this] { session_.ClearKeyByButton(); });
+  ShowKey();
 }
 
 void TForm1::N4Click() {
   if (!CurrentKeyValid()) return;
   if (!dialogs_.Question(this, app::text::kQuestionTitle, app::text::kClearQuestion)) return;
-  qf40::ClearKeyRecord(CurrentRecord(), /*confirmed=*/false);
+  RecordEdit(app::text::kClearStep.arg(KeyNumberText()), [this] { session_.ClearKeyByMenu(); });
   ShowKey();
-  changed_ = true;
 }
 
 void TForm1::N12Click() {
   if (!CurrentKeyValid()) return;
-  QLineEdit* cell = nameCells_[document_.CurrentKey()];
+  QLineEdit* cell = nameCells_[session_.CurrentKey()];
   PaintCell(cell, kAqua);
   cell->setReadOnly(false);
   cell->setFocus();
-  changed_ = true;
+  session_.MarkChanged(true);
+  SetTitle();
 }
 
 void TForm1::N15Click() {
   if (!CurrentKeyValid()) return;
-  keyClipboard_ = qf40::CopyRecord(CurrentRecord());
-  changed_ = true;
+  session_.CopyKey();
+  SetTitle();
 }
 
 void TForm1::N16Click() {
@@ -216,13 +215,14 @@ void TForm1::N16Click() {
       !dialogs_.Question(this, app::text::kQuestionTitle, app::text::kOverwriteQuestion)) {
     return;
   }
-  qf40::PasteRecord(document_.Table(), document_.CurrentKey(), keyClipboard_);
+  RecordEdit(app::text::kPasteStep.arg(KeyNumberText()), [this] { session_.PasteKey(); });
   ShowKey();
 }
 
 void TForm1::ComboBox8Change() {
-  qf40::WriteLineSettingsToKeys(document_.Table(),
-                                qf40::EncodeLineSettingsByte(TransmissionLists()));
+  const std::uint8_t value = qf40::EncodeLineSettingsByte(TransmissionLists());
+  RecordEdit(app::text::kLineSettingsStep,
+             [this, value] { session_.SetLineSettingsOfKeys(value); });
 }
 
 void TForm1::SelectListItem(QComboBox* list, int item) {

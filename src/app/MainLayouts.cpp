@@ -2,15 +2,24 @@
 #include <QLabel>
 #include <QLineEdit>
 
+#include "app/FieldText.h"
 #include "app/Main.h"
+#include "app/MessageTexts.h"
 #include "app/artwork/Artwork.h"
 
 void TForm1::ApplyLayout(int layout) {
-  ShowLayout(layout, document_.ApplyLayout(layout, PrepareLineSettings()));
+  ShowLayout(layout, session_.ApplyLayout(layout, PrepareLineSettings()));
 }
 
 // The picture, key colours and marker of a layout the document has just applied.
 void TForm1::ShowLayout(int layout, bool keyPrepared) {
+  ShowLayoutPicture(layout);
+  ShowSelection(Qt::LeftButton, keyPrepared);
+  nameCells_[0]->setFocus();
+  ShowKey();
+}
+
+void TForm1::ShowLayoutPicture(int layout) {
   for (QLabel* picture : keypadPictures_) picture->hide();
   keyCellColours_.fill(WindowColour());
 
@@ -21,10 +30,7 @@ void TForm1::ShowLayout(int layout, bool keyPrepared) {
       artwork::SelectionMarker(keyPositions_.keyWidth, keyPositions_.keyHeight));
 
   for (int key = 0; key < keyPositions_.keyCount; ++key) keyCellColours_[key] = kSkyBlue;
-
-  ShowSelection(Qt::LeftButton, keyPrepared);
-  nameCells_[0]->setFocus();
-  ShowKey();
+  shownLayout_ = layout;
 }
 
 void TForm1::M305PictureMouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x,
@@ -49,8 +55,13 @@ void TForm1::NewProject(int layout) {
 }
 
 void TForm1::ConvertProject(int layout) {
-  ApplyLayout(layout);
-  changed_ = true;
+  if (!SettleKeyEdit()) return;
+  bool prepared = false;
+  const qf40::LayoutInfo& target = qf40::Layout(layout);
+  RecordEdit(app::text::kConvertStep.arg(app::FromUtf8(qf40::ModelName(target.model)),
+                                         app::FromUtf8(target.caption)),
+             [&] { prepared = session_.Convert(layout, PrepareLineSettings()); });
+  ShowLayout(layout, prepared);
 }
 
 void TForm1::N1x21Click() {

@@ -6,6 +6,7 @@
 
 #include "app/FieldText.h"
 #include "app/Main.h"
+#include "app/MessageTexts.h"
 #include "app/Unit5.h"
 #include "model/hex_text.h"
 #include "serial/serial_port.h"
@@ -46,7 +47,7 @@ qf40::protocol::SlotFrameValues TForm1::UploadFrameValues() const {
   auto value = [this](int box) {
     return qf40::NumberBoxValue(app::ToCellText(globalValueBoxes_[box]->text()));
   };
-  return {{value(0), value(1), value(2)}, document_.UploadsBoxValues()};
+  return {{value(0), value(1), value(2)}, session_.Document().UploadsBoxValues()};
 }
 
 QString TForm1::PortMessageDetail(const qf40::serial::PortMessage& message) const {
@@ -81,7 +82,8 @@ void TForm1::ChoosePort(int portNumber) {
   port_.ClosePort();
   port_.SetCurrentPortNumber(portNumber);
   port_.OpenPort(qf40::kPortDefaults);
-  if (document_.UploadAllowed()) uploadItem_->setEnabled(true);
+  session_.PortChosen();
+  UpdateUploadItem();
 }
 
 void TForm1::COM11Click() {
@@ -113,7 +115,12 @@ void TForm1::N14Click() {
   for (QAction* item : portItems_) item->setChecked(false);
   closePortItem_->setChecked(true);
   port_.ClosePort();
-  uploadItem_->setEnabled(false);
+  session_.PortClosed();
+  UpdateUploadItem();
+}
+
+void TForm1::AdoptPanelHeader(const qf40::KeyRecord& header) {
+  RecordEdit(app::text::kPanelHeaderStep, [this, &header] { session_.AdoptPanelHeader(header); });
 }
 
 void TForm1::N3Click() {

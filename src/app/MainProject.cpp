@@ -7,6 +7,7 @@
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
+#include <QUndoStack>
 
 #include "app/Dialogs.h"
 #include "app/FieldText.h"
@@ -26,7 +27,7 @@ std::string LocalPath(const QString& path) {
 }  // namespace
 
 void TForm1::UpdateUploadItem() {
-  uploadItem_->setEnabled(!closePortItem_->isChecked());
+  uploadItem_->setEnabled(session_.UploadEnabled());
 }
 
 void TForm1::ShowCoverText(const QString& text) {
@@ -41,7 +42,7 @@ void TForm1::N5Click() {
 }
 
 TForm1::Unsaved TForm1::SettleUnsavedChanges() {
-  if (!changed_) return Unsaved::None;
+  if (!session_.Changed()) return Unsaved::None;
   switch (dialogs_.QuestionWithCancel(this, app::text::kQuestionTitle,
                                       app::text::kSaveChangesQuestion)) {
     case Dialogs::Answer::Yes:
@@ -56,32 +57,28 @@ TForm1::Unsaved TForm1::SettleUnsavedChanges() {
 }
 
 bool TForm1::PrepareNewProject() {
+  if (!SettleKeyEdit()) return false;
   const Unsaved settled = SettleUnsavedChanges();
   if (settled == Unsaved::Stop) return false;
   coverPanel_->hide();
   // After a save the project keeps the name it was saved under.
-  if (settled != Unsaved::Saved) {
-    fileName_ = app::text::kNewFileName;
-    SetTitle();
-  }
-  changed_ = false;
-  showsRefusedFile_ = false;
+  session_.StartNewProject(/*keepFileName=*/settled == Unsaved::Saved);
+  ForgetEdits();
+  SetTitle();
   ClearCells();
-  document_.StartNew();
   ShowKey();
   UpdateUploadItem();
   return true;
 }
 
 void TForm1::N6Click() {
-  if (SettleUnsavedChanges() == Unsaved::Stop) return;
+  if (!SettleKeyEdit() || SettleUnsavedChanges() == Unsaved::Stop) return;
   // Cancelling the open dialog keeps the edits marked as unsaved.
-  if (LoadProject()) changed_ = false;
+  LoadProject();
 }
 
 void TForm1::OpenProjectFile(const QString& path) {
   LoadProjectFrom(path);
-  changed_ = false;
 }
 
 void TForm1::N7Click() {
@@ -89,7 +86,7 @@ void TForm1::N7Click() {
 }
 
 bool TForm1::FormClose() {
-  return SettleUnsavedChanges() != Unsaved::Stop;
+  return SettleKeyEdit() && SettleUnsavedChanges() != Unsaved::Stop;
 }
 
 bool TForm1::SaveProject() {
@@ -97,37 +94,34 @@ bool TForm1::SaveProject() {
 }
 
 TForm1::SaveOutcome TForm1::SaveThroughDialog() {
-  // A refused file is never offered as the place to save, so one click cannot overwrite it.
-  const QString proposal =
-      showsRefusedFile_ ? QFileInfo(fileName_).dir().filePath(app::text::kNewFileName) : fileName_;
+  const QString proposal = QFile::decodeName(session_.SaveProposal().c_str());
   const std::optional<QString> chosen = dialogs_.SaveFileName(this, proposal);
   if (!chosen) return SaveOutcome::Cancelled;
 
-  if (const auto failure = document_.Save(LocalPath(*chosen), ShownSettings())) {
+  if (const auto failure = session_.Save(LocalPath(*chosen), ShownSettings())) {
     dialogs_.Message(this, app::text::kErrorTitle,
                      app::text::kSaveFailed.arg(*chosen, QString::fromStdString(*failure)),
                      Dialogs::Icon::Error);
     return SaveOutcome::Failed;
   }
-  fileName_ = *chosen;
+  undoStack_->setClean();
   SetTitle();
-  changed_ = false;
-  showsRefusedFile_ = false;
   return SaveOutcome::Saved;
 }
 
 qf40::ProjectSettings TForm1::ShownSettings() const {
-  return {.baud = comboBoxes_[8]->currentIndex(),
-          .dataBits = comboBoxes_[6]->currentIndex(),
-          .parity = comboBoxes_[5]->currentIndex(),
-          .stopBits = comboBoxes_[7]->currentIndex(),
-          .onValue1 = qf40::NumberBoxInt(app::ToCellText(globalValueBoxes_[0]->text())),
-          .offValue = qf40::NumberBoxInt(app::ToCellText(globalValueBoxes_[1]->text())),
-          .onValue2 = qf40::NumberBoxInt(app::ToCellText(globalValueBoxes_[2]->text()))};
+  return {.baud = baudList()->currentIndex(),
+          .dataBits = dataBitsList()->currentIndex(),
+          .parity = parityList()->currentIndex(),
+          .stopBits = stopBitsList()->currentIndex(),
+          .onValue1 = qf40::NumberBoxInt(app::ToCellText(onValue1Box()->text())),
+          .offValue = qf40::NumberBoxInt(app::ToCellText(offValueBox()->text())),
+          .onValue2 = qf40::NumberBoxInt(app::ToCellText(onValue2Box()->text()))};
 }
 
 bool TForm1::LoadProject() {
-  const std::optional<QString> chosen = dialogs_.OpenFileName(this, fileName_);
+  const std::optional<QString> chosen =
+      dialogs_.OpenFileName(this, QFile::decodeName(session_.FileName().c_str()));
   if (!chosen) return false;
   LoadProjectFrom(*chosen);
   return true;
@@ -135,36 +129,34 @@ bool TForm1::LoadProject() {
 
 void TForm1::LoadProjectFrom(const QString& path) {
   const qf40::LoadedProject loaded = qf40::LoadProjectFile(LocalPath(path));
-  const qf40::LoadResult result = document_.Load(loaded, PrepareLineSettings());
+  const qf40::LoadResult result = session_.Load(LocalPath(path), loaded, PrepareLineSettings());
+  ForgetEdits();
 
   // A file too short for the settings block leaves the lists as they were.
   if (result.settings) {
-    SelectListItem(comboBoxes_[8], result.settings->baud);
-    SelectListItem(comboBoxes_[5], result.settings->parity);
-    SelectListItem(comboBoxes_[6], result.settings->dataBits);
-    SelectListItem(comboBoxes_[7], result.settings->stopBits);
+    SelectListItem(baudList(), result.settings->baud);
+    SelectListItem(parityList(), result.settings->parity);
+    SelectListItem(dataBitsList(), result.settings->dataBits);
+    SelectListItem(stopBitsList(), result.settings->stopBits);
   }
   ShowKey();
-  fileName_ = path;
   SetTitle();
   coverPanel_->hide();
-  showsRefusedFile_ = !result.accepted;
 
   if (result.accepted) {
-    if (document_.AdvancedOpen()) {
+    if (session_.Document().AdvancedOpen()) {
       ShowCoverText(app::text::kAdvancedOpened);
       coverPanel_->show();
     } else {
       ShowCoverText(app::text::kFileOpened);
     }
     coverPanel_->setToolTip(QString());
-    UpdateUploadItem();
   } else {
-    uploadItem_->setEnabled(false);
     ShowCoverText(app::text::kVersionError + QLatin1Char('\n') + app::RefusalReason(loaded));
     coverPanel_->setToolTip(QString::fromStdString(qf40::DescribeVerdict(loaded)));
     coverPanel_->show();
   }
 
+  UpdateUploadItem();
   if (result.layout) ShowLayout(*result.layout, result.keyPrepared);
 }

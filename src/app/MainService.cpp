@@ -24,11 +24,11 @@ void TForm1::ShowServiceView() {
   dataCells_[91]->show();
 
   // The strip's boxes carry no caption of their own.
-  checkBoxes_[1]->setToolTip(QStringLiteral("發：只送出前 16 格"));
-  checkBoxes_[2]->setToolTip(QStringLiteral("發：只送出前 32 格"));
-  checkBoxes_[3]->setToolTip(QStringLiteral("讀取值設定：讀取後加上步進值再寫回"));
-  checkBoxes_[4]->setToolTip(QStringLiteral("讀取值設定：讀取後減去步進值再寫回"));
-  comboBoxes_[4]->setToolTip(QStringLiteral("讀取值設定：步進值"));
+  cut16Box()->setToolTip(QStringLiteral("發：只送出前 16 格"));
+  cut32Box()->setToolTip(QStringLiteral("發：只送出前 32 格"));
+  readUpBox()->setToolTip(QStringLiteral("讀取值設定：讀取後加上步進值再寫回"));
+  readDownBox()->setToolTip(QStringLiteral("讀取值設定：讀取後減去步進值再寫回"));
+  readStepList()->setToolTip(QStringLiteral("讀取值設定：步進值"));
 
   // A rule between the shipped area and the strip, so the two are not taken for one form.
   auto* rule = new QFrame(client_);
@@ -45,13 +45,13 @@ void TForm1::ShowServiceView() {
     setTabOrder(previous, next);
     previous = next;
   };
-  chain(comboBoxes_[3]);
+  chain(sendModeList());
   chain(button3_);
-  chain(checkBoxes_[3]);
-  chain(checkBoxes_[4]);
-  chain(comboBoxes_[4]);
-  chain(checkBoxes_[1]);
-  chain(checkBoxes_[2]);
+  chain(readUpBox());
+  chain(readDownBox());
+  chain(readStepList());
+  chain(cut16Box());
+  chain(cut32Box());
   for (QLineEdit* box : globalValueBoxes_) chain(box);
-  chain(comboBoxes_[1]);
+  chain(portBaudList());
 }

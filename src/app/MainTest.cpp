@@ -10,7 +10,9 @@
 #include "app/FieldText.h"
 #include "app/Keyboard.h"
 #include "app/Main.h"
+#include "app/MessageTexts.h"
 #include "app/Test.h"
+#include "model/line_settings.h"
 #include "protocol/test_frames.h"
 
 namespace {
@@ -20,11 +22,11 @@ constexpr int kTestCells = 48;
 }  // namespace
 
 void TForm1::Button3MouseDown() {
-  transmitter_.Press(qf40::SettingsOf({.baud = comboBoxes_[1]->currentIndex(),
-                                       .parity = comboBoxes_[5]->currentIndex(),
-                                       .dataBits = comboBoxes_[6]->currentIndex(),
-                                       .stopBits = comboBoxes_[7]->currentIndex()}));
-  const auto plan = qf40::protocol::SendingPlanFor(comboBoxes_[3]->currentIndex());
+  transmitter_.Press(qf40::SettingsOf({.baud = portBaudList()->currentIndex(),
+                                       .parity = parityList()->currentIndex(),
+                                       .dataBits = dataBitsList()->currentIndex(),
+                                       .stopBits = stopBitsList()->currentIndex()}));
+  const auto plan = qf40::protocol::SendingPlanFor(sendModeList()->currentIndex());
   switch (plan.kind) {
     case qf40::protocol::SendingPlan::Kind::Once:
       TestSend(false);
@@ -63,16 +65,16 @@ qf40::protocol::TestSendInput TForm1::TestSendInput() const {
   }
   qf40::protocol::TestSendInput input;
   input.keyCurrent = CurrentKeyValid();
-  input.asciiMode = displayMode_ == qf40::DisplayMode::Ascii;
+  input.asciiMode = session_.Mode() == qf40::DisplayMode::Ascii;
   const auto limit =
-      qf40::protocol::TestCellLimit(checkBoxes_[1]->isChecked(), checkBoxes_[2]->isChecked());
+      qf40::protocol::TestCellLimit(cut16Box()->isChecked(), cut32Box()->isChecked());
   input.frame = qf40::protocol::BuildTestFrame(cells, limit, input.asciiMode);
-  if (checkBoxes_[3]->isChecked()) {
+  if (readUpBox()->isChecked()) {
     input.adjust = qf40::protocol::AdjustDirection::Up;
-  } else if (checkBoxes_[4]->isChecked()) {
+  } else if (readDownBox()->isChecked()) {
     input.adjust = qf40::protocol::AdjustDirection::Down;
   }
-  input.step = comboBoxes_[4]->currentIndex();
+  input.step = readStepList()->currentIndex();
   return input;
 }
 
@@ -90,17 +92,24 @@ void TForm1::N11Click() {
 
 std::uint8_t TForm1::CurrentLineSettingsByte() const {
   if (!CurrentKeyValid()) return 0;
-  return KeyTable().at(CurrentKey(), qf40::field::kLineSettings);
+  return session_.Table().at(session_.CurrentKey(), qf40::field::kLineSettings);
 }
 
 void TForm1::StoreLineSettingsByte(std::uint8_t value) {
   if (!CurrentKeyValid()) return;
-  CurrentRecord()[qf40::field::kLineSettings] = value;
+  RecordEdit(app::text::kKeyLineSettingsStep.arg(KeyNumberText()),
+             [this, value] { session_.SetKeyLineSettings(value); });
+  // The lists show the choice too, so the next store writes the same byte.
+  const qf40::DecodedLineSettings shown = qf40::DecodeLineSettingsByte(value);
+  SelectListItem(baudList(), shown.baud);
+  if (shown.parity) SelectListItem(parityList(), *shown.parity);
+  SelectListItem(dataBitsList(), shown.dataBits);
+  SelectListItem(stopBitsList(), shown.stopBits);
   ShowKey();
 }
 
 QString TForm1::PortBaudText() const {
-  return comboBoxes_[1]->currentIndex() < 0 ? QString() : comboBoxes_[1]->currentText();
+  return portBaudList()->currentIndex() < 0 ? QString() : portBaudList()->currentText();
 }
 
 void TForm1::TypeKeyboardKey(const QString& label, std::uint8_t code) {
@@ -110,7 +119,8 @@ void TForm1::TypeKeyboardKey(const QString& label, std::uint8_t code) {
     return;
   }
   const QString value =
-      displayMode_ == qf40::DisplayMode::Ascii ? label : app::ToQString(qf40::ByteToHex(code));
+      session_.Mode() == qf40::DisplayMode::Ascii ? label : app::ToQString(qf40::ByteToHex(code));
   dataCells_[static_cast<std::size_t>(focusedCell_)]->setText(value);
+  session_.NoteKeyEdited();
   ++focusedCell_;
 }

@@ -13,6 +13,8 @@ inline const QString kCountError = QStringLiteral("總位元組數錯誤，請�
 inline const QString kClearQuestion = QStringLiteral("確定要清除按鍵資料?");
 inline const QString kOverwriteQuestion = QStringLiteral("目標按鍵已有資料存在，是否覆蓋?");
 inline const QString kSaveChangesQuestion = QStringLiteral("是否儲存變更?");
+// %1 the key number: its cells were typed into and not stored.
+inline const QString kKeyEditQuestion = QStringLiteral("是否儲存按鍵 %1 的變更?");
 // %1 the file, %2 why it could not be written.
 inline const QString kSaveFailed = QStringLiteral("無法儲存檔案 %1\n%2");
 
@@ -20,6 +22,17 @@ inline const QString kAdvancedOpened = QStringLiteral("進階檔已開啟");
 inline const QString kFileOpened = QStringLiteral("檔案已開啟");
 inline const QString kVersionError = QStringLiteral("版本錯誤，請檢查檔案版本。");
 
-inline const QString kNewFileName = QStringLiteral("NU.qfe");
+// The edit menu, and what each undoable step is called in it.
+inline const QString kEditMenu = QStringLiteral("編輯(&E)");
+inline const QString kUndo = QStringLiteral("復原");
+inline const QString kRedo = QStringLiteral("取消復原");
+inline const QString kStoreStep = QStringLiteral("儲存按鍵 %1");
+inline const QString kClearStep = QStringLiteral("清除按鍵 %1");
+inline const QString kPasteStep = QStringLiteral("貼上按鍵 %1");
+inline const QString kRenameStep = QStringLiteral("改變按鍵 %1 的名稱");
+inline const QString kKeyLineSettingsStep = QStringLiteral("改變按鍵 %1 的鮑率");
+inline const QString kLineSettingsStep = QStringLiteral("傳輸設定");
+inline const QString kConvertStep = QStringLiteral("轉換為 %1 %2");
+inline const QString kPanelHeaderStep = QStringLiteral("面板標頭");
 
 }  // namespace app::text

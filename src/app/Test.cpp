@@ -9,8 +9,8 @@
 
 #include "app/BandRate.h"
 #include "app/DialogFrame.h"
+#include "app/EditorAccess.h"
 #include "app/LEARN.h"
-#include "app/Main.h"
 
 namespace {
 
@@ -33,8 +33,8 @@ QLineEdit* MakeField(QWidget* parent, const QString& name, QRect where) {
 
 }  // namespace
 
-TForm3::TForm3(TForm1& editor, QWidget* parent)
-    : QWidget(parent, Qt::Dialog), editor_(editor), link_(editor.Port()) {
+TForm3::TForm3(app::TestDialogAccess& editor, qf40::protocol::Port& port, QWidget* parent)
+    : QWidget(parent, Qt::Dialog), editor_(editor), link_(port) {
   // 330 x 268 with the frame
   app::SetUpDialogFrame(*this, QStringLiteral("Form3"), QStringLiteral("测试-回传资料"),
                         QSize(322, 234));
@@ -149,7 +149,7 @@ void TForm3::AppendBytes(std::span<const std::uint8_t> bytes) {
 }
 
 QString TForm3::ByteText(std::uint8_t byte) const {
-  if (editor_.DisplayMode() == static_cast<int>(qf40::DisplayMode::Ascii)) {
+  if (editor_.DisplayMode() == qf40::DisplayMode::Ascii) {
     return QString(QChar(byte));
   }
   return QStringLiteral("%1").arg(byte, 2, 16, QLatin1Char('0')).toUpper();

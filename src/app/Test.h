@@ -5,21 +5,24 @@
 #include <memory>
 #include <span>
 
-#include "link/serial_link.h"
 #include "protocol/chunk_matcher.h"
+#include "protocol/port.h"
 
 class QLineEdit;
 class QPushButton;
 class QTextEdit;
 class LEARNING;
-class TForm1;
 class TForm6;
+namespace app {
+class TestDialogAccess;
+}
 
 class TForm3 : public QWidget {
   Q_OBJECT
 
  public:
-  TForm3(TForm1& editor, QWidget* parent = nullptr);
+  // The dialog answers on `port`, which must outlive it.
+  TForm3(app::TestDialogAccess& editor, qf40::protocol::Port& port, QWidget* parent = nullptr);
   ~TForm3() override;
 
   void SetBaudDialog(TForm6* dialog) { baudDialog_ = dialog; }
@@ -46,8 +49,8 @@ class TForm3 : public QWidget {
   void AppendBytes(std::span<const std::uint8_t> bytes);
   QString ByteText(std::uint8_t byte) const;
 
-  TForm1& editor_;
-  qf40::SerialLink link_;
+  app::TestDialogAccess& editor_;
+  qf40::protocol::Port& link_;
   TForm6* baudDialog_ = nullptr;
   std::unique_ptr<LEARNING> learning_;
 

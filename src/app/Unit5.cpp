@@ -7,8 +7,10 @@
 #include <QTimer>
 #include <algorithm>
 
-#include "app/Main.h"
+#include "app/Dialogs.h"
+#include "app/EditorAccess.h"
 #include "model/header_templates.h"
+#include "model/record_lifecycle.h"
 #include "protocol/upload_engine.h"
 
 namespace {
@@ -23,8 +25,9 @@ QString StatusLine(UploadStatus status) {
 
 }  // namespace
 
-TForm5::TForm5(TForm1& main, qf40::protocol::Port& port, qf40::protocol::Clock& clock)
-    : QDialog(&main), main_(main), port_(port), clock_(clock) {
+TForm5::TForm5(app::UploadSource& source, qf40::protocol::Port& port, qf40::protocol::Clock& clock,
+               Dialogs& dialogs, QWidget* parent)
+    : QDialog(parent), source_(source), port_(port), clock_(clock), dialogs_(dialogs) {
   setObjectName(QStringLiteral("Form5"));
   setWindowTitle(QStringLiteral("Message"));
   setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
@@ -87,7 +90,6 @@ void TForm5::FormActivate() {
   const std::string_view identity = qf40::kPanelIdentity;
   std::copy_n(identity.begin(), identity_.size(), identity_.begin());
   handshakePassed_ = false;
-  closeWhenStopped_ = false;
   ShowStatus({UploadStatus::Connecting, 0, {}});
   timer2_->start();
   timer3_->start();
@@ -100,8 +102,8 @@ void TForm5::Timer2Timer() {
   if (worker_.joinable()) return;
   ShowStatus({UploadStatus::Connecting, 0, {}});
   progress_ = std::make_unique<qf40::protocol::UploadProgress>();
-  auto engine =
-      std::make_unique<qf40::protocol::UploadEngine>(main_.KeyTable(), main_.UploadFrameValues());
+  auto engine = std::make_unique<qf40::protocol::UploadEngine>(source_.KeyTable(),
+                                                               source_.UploadFrameValues());
   worker_ = std::thread([this, engine = std::move(engine)] {
     progress_->Finish(RunUpload(*engine, port_, clock_, progress_->Callbacks()));
   });
@@ -125,27 +127,38 @@ void TForm5::Timer3Timer() {
 void TForm5::EndUpload(const UploadReport& report) {
   if (report.headerCopy) {
     // The panel's own header bytes stay in slot 63; this is not an edit of the project.
-    qf40::protocol::ApplyHandshakeAnswer(report.headerCopy->Arrived(),
-                                         main_.KeyTable().record(qf40::kHeaderSlot));
+    qf40::KeyRecord header = qf40::CopyRecord(source_.KeyTable().record(qf40::kHeaderSlot));
+    qf40::protocol::ApplyHandshakeAnswer(report.headerCopy->Arrived(), header);
+    source_.AdoptPanelHeader(header);
     handshakePassed_ = true;
   }
   ShowStatus(report);
   // After a failed handshake the slot timer keeps ticking, idle.
-  if (handshakePassed_) timer3_->stop();
-  if (closeWhenStopped_) {
-    closeWhenStopped_ = false;
-    timer3_->stop();
-    QDialog::reject();
-    return;
-  }
+  if (handshakePassed_ || report.status == UploadStatus::Stopped) timer3_->stop();
   button1_->show();
 }
 
 void TForm5::ShowStatus(const UploadReport& report) {
   label1_->setText(StatusLine(report.status));
   label1_->adjustSize();
+  // The count stays in view beside every end, so a partial table is never hidden.
   progressBar1_->setValue(report.slotsAcknowledged);
-  progressBar1_->setVisible(report.status != UploadStatus::NoResponse);
+  LayOutStatus();
+}
+
+void TForm5::LayOutStatus() {
+  constexpr int kMargin = 8;
+  constexpr int kButtonHeight = 17;
+  if (label1_->text().contains(QLatin1Char('\n'))) {
+    progressBar1_->setGeometry(kMargin, label1_->geometry().bottom() + 6,
+                               kClientWidth - 2 * kMargin, 18);
+  } else {
+    progressBar1_->setGeometry(120, 6, 142, 18);
+  }
+  const int needed = progressBar1_->geometry().bottom() + 1 + 10 + kButtonHeight + 10;
+  const int height = std::max(kClientHeight, needed);
+  setFixedSize(kClientWidth, height);
+  button1_->move((kClientWidth - button1_->width()) / 2, height - kButtonHeight - 10);
 }
 
 void TForm5::Button1Click() {
@@ -156,8 +169,7 @@ void TForm5::Button1Click() {
 
 void TForm5::reject() {
   if (worker_.joinable()) {
-    closeWhenStopped_ = true;
-    progress_->RequestStop();
+    AskToStop();
     return;
   }
   timer2_->stop();
@@ -168,6 +180,20 @@ void TForm5::reject() {
 void TForm5::closeEvent(QCloseEvent* event) {
   event->ignore();
   reject();
+}
+
+// Escape or the close box while slots go out: the panel would keep a partial table, so ask.
+void TForm5::AskToStop() {
+  if (askingToStop_) return;
+  askingToStop_ = true;
+  const int received = progress_->Read().report.slotsAcknowledged;
+  const bool stop = dialogs_.Question(this, QStringLiteral("訊息"),
+                                      QStringLiteral("停止載入? 面板只收到 %1/%2 格")
+                                          .arg(received)
+                                          .arg(qf40::protocol::kUploadSlots));
+  askingToStop_ = false;
+  // The upload may have ended while the question was open.
+  if (stop && worker_.joinable()) progress_->RequestStop();
 }
 
 void TForm5::StopWorker() {

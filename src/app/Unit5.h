@@ -10,11 +10,14 @@
 #include "protocol/port.h"
 #include "protocol/upload_progress.h"
 
+class Dialogs;
 class QLabel;
 class QProgressBar;
 class QPushButton;
 class QTimer;
-class TForm1;
+namespace app {
+class UploadSource;
+}
 
 class TForm5 : public QDialog {
   Q_OBJECT
@@ -24,8 +27,9 @@ class TForm5 : public QDialog {
   static constexpr int kClientHeight = 124;
   static constexpr int kTimerMs = 50;
 
-  // The port and the clock must outlive the dialog.
-  TForm5(TForm1& main, qf40::protocol::Port& port, qf40::protocol::Clock& clock);
+  // The source, the port and the clock must outlive the dialog.
+  TForm5(app::UploadSource& source, qf40::protocol::Port& port, qf40::protocol::Clock& clock,
+         Dialogs& dialogs, QWidget* parent);
   ~TForm5() override;
 
   // Shows the dialog application-modal without a nested event loop: the window below takes no
@@ -50,10 +54,14 @@ class TForm5 : public QDialog {
   void ShowStatus(const qf40::protocol::UploadReport& report);
   void EndUpload(const qf40::protocol::UploadReport& report);
   void StopWorker();
+  // The status line, the bar and the OK button one under another, as tall as the text needs.
+  void LayOutStatus();
+  void AskToStop();
 
-  TForm1& main_;
+  app::UploadSource& source_;
   qf40::protocol::Port& port_;
   qf40::protocol::Clock& clock_;
+  Dialogs& dialogs_;
 
   QLabel* label1_ = nullptr;
   QProgressBar* progressBar1_ = nullptr;
@@ -63,8 +71,7 @@ class TForm5 : public QDialog {
 
   std::array<char, 10> identity_{};
   bool handshakePassed_ = false;
-  // A close asked for while the upload runs: it stops after the frame in flight, then closes.
-  bool closeWhenStopped_ = false;
+  bool askingToStop_ = false;
   std::unique_ptr<qf40::protocol::UploadProgress> progress_;
   std::thread worker_;
 };

@@ -88,11 +88,11 @@ int main(int argc, char* argv[]) {
     qf40::SerialLink link(port);
     qf40::protocol::SteadyClock clock;
     // QF40_SERVICE=1 shows the service view for technicians.
-    TForm1 form1(port, dialogs, nullptr,
+    TForm1 form1(port, link, clock, dialogs, nullptr,
                  TForm1::ViewFromSetting(qEnvironmentVariable("QF40_SERVICE")));
-    TForm5 form5(form1, link, clock);
+    TForm5 form5(form1, link, clock, dialogs, &form1);
     form1.SetUploadDialog(&form5);
-    TForm3 form3(form1, &form1);
+    TForm3 form3(form1, link, &form1);
     TForm2 form2(form1, dialogs, &form1);
     TForm6 form6(port, &form1);
     TForm4 form4(form1, &form1);

@@ -74,6 +74,11 @@ LoadResult ProjectDocument::Load(const LoadedProject& loaded, std::uint8_t lineS
   return result;
 }
 
+void ProjectDocument::Restore(const KeyTable& table, int currentKey) {
+  table_ = table;
+  currentKey_ = currentKey;
+}
+
 ProjectFile ProjectDocument::ToFile(const ProjectSettings& settings) const {
   return ProjectFile{.table = table_, .settings = settings, .fileMode = modeWord_};
 }

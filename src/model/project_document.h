@@ -64,6 +64,9 @@ class ProjectDocument {
   // signature and the flags; recognises and applies the layout of an accepted file's header.
   LoadResult Load(const LoadedProject& loaded, std::uint8_t lineSettings);
 
+  // Puts back a table and current key taken earlier (an undo); the mode word and flags stay.
+  void Restore(const KeyTable& table, int currentKey);
+
   // The file image with the given settings block.
   ProjectFile ToFile(const ProjectSettings& settings) const;
   std::optional<std::string> Save(const std::string& path, const ProjectSettings& settings) const;

@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -22,6 +23,8 @@
 
 #include "app/Main.h"
 #include "app/ScriptedDialogs.h"
+#include "link/serial_link.h"
+#include "protocol/clock.h"
 #include "serial/serial_port.h"
 #include "support/panel_oracle.h"
 #include "support/pseudo_terminal.h"
@@ -68,7 +71,9 @@ class EditorTest : public ::testing::Test {
     ASSERT_FALSE(pty_.SlavePath().empty()) << "no pseudo-terminal";
     ::setenv("QF40_COM1", pty_.SlavePath().c_str(), 1);
     port_ = std::make_unique<qf40::serial::SerialPort>();
-    form_ = std::make_unique<TForm1>(*port_, dialogs, nullptr, windowView);
+    link_ = std::make_unique<qf40::SerialLink>(*port_);
+    form_ = std::make_unique<TForm1>(*port_, testPort ? *testPort : *link_,
+                                     testClock ? *testClock : clock_, dialogs, nullptr, windowView);
     form_->show();
     form_->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(form_.get()));
@@ -80,10 +85,15 @@ class EditorTest : public ::testing::Test {
     QCoreApplication::processEvents();
     EXPECT_TRUE(dialogs.ScriptUsed()) << "scripted answers left unused";
     form_.reset();
+    link_.reset();
     port_.reset();
   }
 
   TForm1& form() { return *form_; }
+  const qf40::EditorSession& session() const { return form_->Session(); }
+  QString FileName() const { return QFile::decodeName(session().FileName().c_str()); }
+  int ShownMode() const { return static_cast<int>(session().Mode()); }
+  qf40::serial::SerialPort& Port() { return *port_; }
 
   template <typename T>
   T* Control(const QString& name) {
@@ -144,19 +154,24 @@ class EditorTest : public ::testing::Test {
 
   Record RecordOf(int slot) {
     Record record{};
-    const auto view = form_->KeyTable().record(slot);
+    const auto view = session().Table().record(slot);
     std::copy(view.begin(), view.end(), record.begin());
     return record;
   }
-  std::uint8_t Byte(int slot, std::size_t offset) { return form_->KeyTable().at(slot, offset); }
+  std::uint8_t Byte(int slot, std::size_t offset) { return session().Table().at(slot, offset); }
 
   ScriptedDialogs dialogs;
-  // A fixture that sets this in its constructor gets that view of the window.
+  // A fixture that sets these in its constructor gets that view of the window, and its test
+  // transmit on that port and clock.
   TForm1::View windowView = TForm1::View::Shipped;
+  qf40::protocol::Port* testPort = nullptr;
+  qf40::protocol::Clock* testClock = nullptr;
 
  private:
   PseudoTerminal pty_;
   std::unique_ptr<qf40::serial::SerialPort> port_;
+  std::unique_ptr<qf40::SerialLink> link_;
+  qf40::protocol::SteadyClock clock_;
   std::unique_ptr<TForm1> form_;
 };
 

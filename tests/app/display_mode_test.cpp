@@ -29,9 +29,9 @@ class DisplayModeTest : public EditorTest {
     for (int slot = 0; slot < 64; ++slot) EXPECT_TRUE(NameCell(slot)->text().isEmpty());
     for (int cell = 0; cell < 100; ++cell) EXPECT_TRUE(DataCell(cell)->text().isEmpty());
     EXPECT_EQ(form().windowTitle(), QStringLiteral("KVX QF40 Editor V3.63 - NU.qfe"));
-    EXPECT_EQ(form().FileName(), QStringLiteral("NU.qfe"));
-    EXPECT_FALSE(form().Changed());
-    EXPECT_EQ(form().FileMode(), 0u);
+    EXPECT_EQ(FileName(), QStringLiteral("NU.qfe"));
+    EXPECT_FALSE(session().Changed());
+    EXPECT_EQ(session().Document().ModeWord(), 0u);
   }
   QTemporaryDir folder;
 };
@@ -57,11 +57,11 @@ TEST_F(DisplayModeTest, SwitchStartsAnEmptyProjectUnlessTheUserKeepsTheEdits) {
     SCOPED_TRACE(c.item);
     ClickName(0);
     if (c.storeFirst) StoreKey1();
-    const int currentKey = form().CurrentKey();
+    const int currentKey = session().CurrentKey();
     const int keyCount = form().KeyCount();
     const QString path = folder.filePath(QStringLiteral("mode.qfe"));
     QFile::remove(path);
-    const int modeBefore = form().DisplayMode();
+    const int modeBefore = ShownMode();
     if (c.answer) dialogs.AnswerChoice(*c.answer);
     if (c.answer == Answer::Yes)
       dialogs.ChooseSave(c.saveChosen ? std::optional(path) : std::nullopt);
@@ -77,9 +77,9 @@ TEST_F(DisplayModeTest, SwitchStartsAnEmptyProjectUnlessTheUserKeepsTheEdits) {
     }
     EXPECT_EQ(QFile::exists(path), c.saveChosen);
     if (c.mode < 0) {
-      EXPECT_TRUE(form().Changed());
+      EXPECT_TRUE(session().Changed());
       EXPECT_EQ(Byte(0, 0), 1) << "the stored key stays";
-      EXPECT_EQ(form().DisplayMode(), modeBefore);
+      EXPECT_EQ(ShownMode(), modeBefore);
       dialogs.Reset();
       dialogs.AnswerChoice(Answer::No);
       NewProject(2);
@@ -87,10 +87,10 @@ TEST_F(DisplayModeTest, SwitchStartsAnEmptyProjectUnlessTheUserKeepsTheEdits) {
       continue;
     }
     ExpectEmptyProject();
-    EXPECT_EQ(form().DisplayMode(), c.mode);
+    EXPECT_EQ(ShownMode(), c.mode);
     EXPECT_EQ(Item("N161")->isChecked(), c.mode == 0);
     EXPECT_EQ(Item("ASCII1")->isChecked(), c.mode == 1);
-    EXPECT_EQ(form().CurrentKey(), currentKey);
+    EXPECT_EQ(session().CurrentKey(), currentKey);
     EXPECT_EQ(form().KeyCount(), keyCount);
     EXPECT_FALSE(Control<QFrame>(QStringLiteral("CoverPanel"))->isVisible());
     dialogs.Reset();
@@ -101,9 +101,10 @@ TEST_F(DisplayModeTest, SwitchStartsAnEmptyProjectUnlessTheUserKeepsTheEdits) {
 TEST_F(DisplayModeTest, SwitchKeepsCellsEdited) {
   ClickCell(2);
   Type(QStringLiteral("1"));
-  ASSERT_TRUE(form().CellsEdited());
+  ASSERT_TRUE(session().CellsEdited());
+  dialogs.AnswerChoice(Dialogs::Answer::No);  // the typed cell is dropped
   Trigger("ASCII1");
-  EXPECT_TRUE(form().CellsEdited());
+  EXPECT_TRUE(session().CellsEdited());
 }
 
 TEST_F(DisplayModeTest, WhatCellsAcceptFollowsTheMode) {
@@ -124,6 +125,8 @@ TEST_F(DisplayModeTest, WhatCellsAcceptFollowsTheMode) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.item) + " cell " + std::to_string(c.cell));
+    // The cells typed in the case before are dropped, not stored.
+    if (session().KeyEditPending()) dialogs.AnswerChoice(Dialogs::Answer::No);
     Trigger(c.item);
     NewProject(2);
     DataCell(c.cell)->setFocus();

@@ -32,7 +32,7 @@ class KeyOperationsTest : public EditorTest {
   void SaveToFile() {
     dialogs.ChooseSave(folder_.filePath(QStringLiteral("keys.qfe")));
     Trigger("N7");
-    ASSERT_FALSE(form().Changed());
+    ASSERT_FALSE(session().Changed());
     dialogs.Reset();
   }
   bool AllZero(int slot, std::size_t except = 999) {
@@ -61,8 +61,8 @@ TEST_F(KeyOperationsTest, ClearButtonAsksOnlyAfterTyping) {
       {false, std::nullopt, true, 0, "DBCLICK"},  // not edited any more: clears at once
   };
   StoreKeyWithData(0, QStringLiteral("41"));
-  const bool changedBefore = form().Changed();
   for (const Step& step : steps) {
+    SaveToFile();
     SCOPED_TRACE(step.sendModeShown);
     if (step.type) {
       ClickCell(5);
@@ -83,9 +83,9 @@ TEST_F(KeyOperationsTest, ClearButtonAsksOnlyAfterTyping) {
       EXPECT_EQ(Byte(0, 5), step.sendMode);
       EXPECT_EQ(List(3)->currentText(), QString::fromUtf8(step.sendModeShown));
       EXPECT_TRUE(NameCell(0)->text().isEmpty());
-      EXPECT_FALSE(form().CellsEdited());
+      EXPECT_FALSE(session().CellsEdited());
     }
-    EXPECT_EQ(form().Changed(), changedBefore) << "the clear button never marks a change";
+    EXPECT_EQ(session().Changed(), step.cleared) << "a clear marks the project, a No does not";
     dialogs.Reset();
   }
 }
@@ -100,7 +100,7 @@ TEST_F(KeyOperationsTest, PopupClearAlwaysAsksAndMarksTheChange) {
   dialogs.AnswerQuestion(true);
   RightClickAndChoose(1, "N4");
   EXPECT_TRUE(AllZero(1)) << "send mode stays 0";
-  EXPECT_TRUE(form().Changed());
+  EXPECT_TRUE(session().Changed());
   ASSERT_EQ(dialogs.calls().size(), 2u);
   EXPECT_EQ(dialogs.calls()[1].text, kClearQuestion);
 }
@@ -111,8 +111,8 @@ TEST_F(KeyOperationsTest, CopyAndPaste) {
   SaveToFile();
 
   RightClickAndChoose(0, "N15");
-  EXPECT_TRUE(form().Changed()) << "a copy marks the project changed";
-  EXPECT_EQ(form().KeyClipboard(), key1);
+  EXPECT_TRUE(session().Changed()) << "a copy marks the project changed";
+  EXPECT_EQ(session().Clipboard(), key1);
 
   // Paste onto an unused key: nothing asks, every byte but the slot index is key 1's.
   RightClickAndChoose(1, "N16");
@@ -139,9 +139,9 @@ TEST_F(KeyOperationsTest, CopyAndPaste) {
 }
 
 TEST_F(KeyOperationsTest, PasteDoesNotMarkAChangeAndPastesZerosBeforeAnyCopy) {
-  ASSERT_FALSE(form().Changed());
+  ASSERT_FALSE(session().Changed());
   RightClickAndChoose(3, "N16");
-  EXPECT_FALSE(form().Changed());
+  EXPECT_FALSE(session().Changed());
   EXPECT_TRUE(AllZero(3, 2));
   EXPECT_EQ(Byte(3, 2), 3);
 }
@@ -151,7 +151,7 @@ TEST_F(KeyOperationsTest, RenameEndsWithEnterInCodePage950) {
   SaveToFile();
 
   RightClickAndChoose(0, "N12");
-  EXPECT_TRUE(form().Changed()) << "starting a rename marks the change";
+  EXPECT_TRUE(session().Changed()) << "starting a rename marks the change";
   EXPECT_FALSE(NameCell(0)->isReadOnly());
   EXPECT_EQ(Focused(), NameCell(0));
   EXPECT_EQ(NameCell(0)->palette().color(QPalette::Base), QColor(0, 255, 255));
@@ -199,7 +199,7 @@ TEST_F(KeyOperationsTest, EnterWritesTheNameOfAnUnusedKeyWithoutShowingIt) {
   QTest::keyClick(NameCell(0), Qt::Key_Return);
   EXPECT_EQ(Byte(0, 114), 'L');
   EXPECT_EQ(Byte(0, 118), 0);
-  EXPECT_FALSE(form().Changed()) << "renaming by Enter does not mark a change";
+  EXPECT_TRUE(session().Changed()) << "a name written by Enter is a change to the project";
   ClickName(1);
   EXPECT_TRUE(NameCell(0)->text().isEmpty());
 }
@@ -247,15 +247,15 @@ TEST_F(KeyOperationsTest, TransmissionListsRewriteKeySlotsOnly) {
     EXPECT_EQ(Byte(63, 3), 0x58) << "the header keeps its own";
   }
   EXPECT_EQ(Byte(3, 0), 1);
-  EXPECT_TRUE(form().Changed()) << "left as the store set it";
+  EXPECT_TRUE(session().Changed()) << "left as the store set it";
 }
 
 TEST_F(KeyOperationsTest, TransmissionListsDoNotMarkAChange) {
-  ASSERT_FALSE(form().Changed());
+  ASSERT_FALSE(session().Changed());
   List(8)->setFocus();
   QTest::keyClick(List(8), Qt::Key_Down);
   EXPECT_EQ(Byte(0, 3), 0x68);
-  EXPECT_FALSE(form().Changed());
+  EXPECT_FALSE(session().Changed());
 }
 
 }  // namespace

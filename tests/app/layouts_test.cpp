@@ -27,7 +27,7 @@ TEST_F(LayoutTest, NewProjectForEveryLayout) {
 
     EXPECT_EQ(form().KeyCount(), row.keyCount);
     EXPECT_EQ(RecordOf(63), HeaderOf(layout));
-    EXPECT_EQ(form().CurrentKey(), 0);
+    EXPECT_EQ(session().CurrentKey(), 0);
     EXPECT_EQ(RecordOf(0), PreparedRecord());
     for (int other = 1; other < 63; ++other) {
       Record cleared{};
@@ -49,7 +49,7 @@ TEST_F(LayoutTest, NewProjectForEveryLayout) {
       EXPECT_EQ(form().KeyPositions().y[key], KeyY(layout, key));
     }
     EXPECT_EQ(Focused(), NameCell(0));
-    EXPECT_FALSE(form().Changed());
+    EXPECT_FALSE(session().Changed());
     EXPECT_FALSE(Control<QFrame>(QStringLiteral("CoverPanel"))->isVisible());
     EXPECT_TRUE(Item("N3")->isEnabled());
     EXPECT_EQ(form().windowTitle(), QStringLiteral("KVX QF40 Editor V3.63 - NU.qfe"));
@@ -70,14 +70,14 @@ TEST_F(LayoutTest, NewProjectWithUnsavedChangesOffersTheSaveDialog) {
   EXPECT_EQ(dialogs.calls()[1].kind, ScriptedDialogs::Kind::Save);
   EXPECT_EQ(dialogs.calls()[1].initial, QStringLiteral("NU.qfe"));
   EXPECT_EQ(Byte(0, 0), 1) << "the stored key is still there";
-  EXPECT_TRUE(form().Changed());
+  EXPECT_TRUE(session().Changed());
   EXPECT_EQ(RecordOf(63), header);
 
   // No: the new project replaces the edits.
   dialogs.AnswerChoice(Dialogs::Answer::No);
   NewProject(0);
   EXPECT_EQ(Byte(0, 0), 0);
-  EXPECT_FALSE(form().Changed());
+  EXPECT_FALSE(session().Changed());
   EXPECT_EQ(RecordOf(63), HeaderOf(0));
 }
 
@@ -89,17 +89,17 @@ TEST_F(LayoutTest, ConvertKeepsTheKeys) {
     DataCell(1)->setText(QString::number(slot + 10));
     Store();
   }
-  const qf40::KeyTable before = form().KeyTable();
+  const qf40::KeyTable before = session().Table();
   dialogs.Reset();
 
   Convert(0);  // M305 1 x 2
   for (int slot = 0; slot < 63; ++slot) {
-    EXPECT_TRUE(std::ranges::equal(form().KeyTable().record(slot), before.record(slot))) << slot;
+    EXPECT_TRUE(std::ranges::equal(session().Table().record(slot), before.record(slot))) << slot;
   }
   EXPECT_EQ(RecordOf(63), HeaderOf(0));
   EXPECT_EQ(form().KeyCount(), 2);
-  EXPECT_TRUE(form().Changed());
-  EXPECT_EQ(form().CurrentKey(), 0);
+  EXPECT_TRUE(session().Changed());
+  EXPECT_EQ(session().CurrentKey(), 0);
   for (int key = 2; key < 12; ++key) {
     EXPECT_EQ(NameCell(key)->palette().color(QPalette::Base),
               form().palette().color(QPalette::Base))
@@ -109,9 +109,9 @@ TEST_F(LayoutTest, ConvertKeepsTheKeys) {
 
   // Only keys 1 and 2 are on the picture now.
   ClickPicture(0, KeyBoxInPicture(0, 1).center());
-  EXPECT_EQ(form().CurrentKey(), 1);
+  EXPECT_EQ(session().CurrentKey(), 1);
   ClickPicture(0, QPoint(146, 215));  // inside key 12 of the 3 x 4 picture
-  EXPECT_EQ(form().CurrentKey(), 1);
+  EXPECT_EQ(session().CurrentKey(), 1);
 }
 
 TEST_F(LayoutTest, PictureClicksHitKeyBoxesEdgesIncluded) {
@@ -141,7 +141,7 @@ TEST_F(LayoutTest, PictureClicksHitKeyBoxesEdgesIncluded) {
     NewProject(c.layout);
     ClickName(7);  // a key that no click on the picture reaches
     ClickPicture(c.layout, c.at);
-    EXPECT_EQ(form().CurrentKey(), c.key >= 0 ? c.key : 7);
+    EXPECT_EQ(session().CurrentKey(), c.key >= 0 ? c.key : 7);
     if (c.key >= 0) {
       EXPECT_EQ(Marker()->pos(), QPoint(503 + KeyX(c.layout, c.key), 78 + KeyY(c.layout, c.key)));
       EXPECT_EQ(Focused(), DataCell(0));
@@ -152,7 +152,7 @@ TEST_F(LayoutTest, PictureClicksHitKeyBoxesEdgesIncluded) {
 TEST_F(LayoutTest, RightClickOnThePictureOpensTheKeyPopup) {
   NewProject(2);
   ClickPicture(2, KeyBoxInPicture(2, 3).center(), Qt::RightButton);
-  EXPECT_EQ(form().CurrentKey(), 3);
+  EXPECT_EQ(session().CurrentKey(), 3);
   EXPECT_TRUE(KeyPopup()->isVisible());
   EXPECT_EQ(Byte(3, 2), 0) << "a right press does not prepare";
   KeyPopup()->hide();
@@ -162,7 +162,7 @@ TEST_F(LayoutTest, NoKeyIsHitBeforeALayoutIsApplied) {
   ASSERT_EQ(form().KeyCount(), 0);
   form().M305PictureMouseDown(Qt::LeftButton, Qt::NoModifier, 45, 80);
   form().M705PictureMouseDown(Qt::LeftButton, Qt::NoModifier, 60, 60);
-  EXPECT_EQ(form().CurrentKey(), -1);
+  EXPECT_EQ(session().CurrentKey(), -1);
 }
 
 }  // namespace

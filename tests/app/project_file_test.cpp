@@ -130,9 +130,9 @@ TEST_F(ProjectFileTest, SavingANewProjectWritesTheDescribedBytes) {
   EXPECT_EQ(Read32(bytes, 13724), 0);
   EXPECT_EQ(bytes.right(4), QByteArray("M305"));
 
-  EXPECT_EQ(form().FileName(), path);
+  EXPECT_EQ(FileName(), path);
   EXPECT_EQ(form().windowTitle(), Title(path));
-  EXPECT_FALSE(form().Changed());
+  EXPECT_FALSE(session().Changed());
 }
 
 // File > New in the window and qf40-cli new share one piece of code; every layout proves it.
@@ -155,7 +155,7 @@ TEST_F(ProjectFileTest, TypedAndStoredKeyReachesTheFile) {
   NewProject(10);  // M705 2 x 3
   QTest::mouseClick(Control<QLabel>(QStringLiteral("KeypadPicture10")), Qt::LeftButton, {},
                     KeyBoxInPicture(10, 4).center());
-  ASSERT_EQ(form().CurrentKey(), 4);
+  ASSERT_EQ(session().CurrentKey(), 4);
   Type(QStringLiteral("2"));
   Press(Qt::Key_Return);
   Type(QStringLiteral("a5"));
@@ -244,21 +244,21 @@ TEST_F(ProjectFileTest, LoadOutcomes) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     NewProject(5);
-    ASSERT_FALSE(form().Changed());
+    ASSERT_FALSE(session().Changed());
     const QByteArray image = c.file();
     const QString path = Write(c.name, image);
     Open(path);
 
-    EXPECT_EQ(form().LoadedOk(), c.accepted);
-    EXPECT_EQ(form().SignatureOk(), c.accepted);
-    EXPECT_EQ(form().AdvancedOpen(), c.cover && c.accepted);
+    EXPECT_EQ(session().Document().LoadedOk(), c.accepted);
+    EXPECT_EQ(session().Document().SignatureOk(), c.accepted);
+    EXPECT_EQ(session().Document().AdvancedOpen(), c.cover && c.accepted);
     EXPECT_EQ(Cover()->isVisible(), c.cover);
     EXPECT_EQ(CoverText()->text(), QString::fromUtf8(c.coverText));
     EXPECT_EQ(Item("N3")->isEnabled(), c.accepted);
     EXPECT_EQ(form().KeyCount(), c.keyCount);
-    EXPECT_EQ(form().FileName(), path);
+    EXPECT_EQ(FileName(), path);
     EXPECT_EQ(form().windowTitle(), Title(path));
-    EXPECT_FALSE(form().Changed());
+    EXPECT_FALSE(session().Changed());
     if (c.accepted) {
       Record header{};
       std::copy_n(image.begin() + 214 * 63, 214, header.begin());
@@ -345,14 +345,14 @@ TEST_F(ProjectFileTest, ShortFileLeavesTheListsAndUnopenableFileIsRefused) {
   List(8)->setCurrentIndex(2);
   Open(Write("short.qfe", QByteArray(100, '\0')));
   EXPECT_EQ(List(8)->currentIndex(), 2);
-  EXPECT_FALSE(form().LoadedOk());
+  EXPECT_FALSE(session().Document().LoadedOk());
   dialogs.Reset();
 
   const QString missing = Path("missing.qfe");
   Open(missing);
-  EXPECT_FALSE(form().LoadedOk());
+  EXPECT_FALSE(session().Document().LoadedOk());
   EXPECT_TRUE(Cover()->isVisible());
-  EXPECT_EQ(form().FileName(), missing);
+  EXPECT_EQ(FileName(), missing);
 }
 
 TEST_F(ProjectFileTest, ConvertWhileAdvancedKeepsTheHeader) {
@@ -363,7 +363,7 @@ TEST_F(ProjectFileTest, ConvertWhileAdvancedKeepsTheHeader) {
   Convert(5);
   EXPECT_EQ(RecordOf(63), header);
   EXPECT_EQ(form().KeyCount(), 12);
-  EXPECT_TRUE(form().Changed());
+  EXPECT_TRUE(session().Changed());
 }
 
 TEST_F(ProjectFileTest, ModeWordIsSavedBackAndARefusedProjectSavesAsM305) {
@@ -385,13 +385,13 @@ TEST_F(ProjectFileTest, ModeWordIsSavedBackAndARefusedProjectSavesAsM305) {
 
 TEST_F(ProjectFileTest, CancelledOpenChangesNothing) {
   NewProject(2);
-  const qf40::KeyTable before = form().KeyTable();
+  const qf40::KeyTable before = session().Table();
   dialogs.ChooseOpen(std::nullopt);
   Trigger("N6");
-  EXPECT_TRUE(form().KeyTable() == before);
-  EXPECT_TRUE(form().LoadedOk());
+  EXPECT_TRUE(session().Table() == before);
+  EXPECT_TRUE(session().Document().LoadedOk());
   EXPECT_FALSE(Cover()->isVisible());
-  EXPECT_EQ(form().FileName(), QStringLiteral("NU.qfe"));
+  EXPECT_EQ(FileName(), QStringLiteral("NU.qfe"));
 }
 
 TEST_F(ProjectFileTest, OpenWithUnsavedChangesAsksFirst) {
@@ -414,10 +414,10 @@ TEST_F(ProjectFileTest, OpenWithUnsavedChangesAsksFirst) {
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(static_cast<int>(c.answer)) + std::to_string(c.saveChosen) +
                  std::to_string(c.chooseFile));
-    if (form().Changed()) dialogs.AnswerChoice(Answer::No);
+    if (session().Changed()) dialogs.AnswerChoice(Answer::No);
     NewProject(5);
     Store();
-    ASSERT_TRUE(form().Changed());
+    ASSERT_TRUE(session().Changed());
     dialogs.Reset();
     const QString savedPath = Path("kept.qfe");
     QFile::remove(savedPath);
@@ -431,8 +431,8 @@ TEST_F(ProjectFileTest, OpenWithUnsavedChangesAsksFirst) {
     EXPECT_EQ(dialogs.calls()[0].title, QStringLiteral("訊息"));
     EXPECT_EQ(dialogs.calls()[0].text, QStringLiteral("是否儲存變更?"));
     EXPECT_EQ(QFile::exists(savedPath), c.saveChosen);
-    EXPECT_EQ(form().Changed(), c.changedAfter);
-    EXPECT_EQ(form().FileName() == file, c.opened && c.chooseFile);
+    EXPECT_EQ(session().Changed(), c.changedAfter);
+    EXPECT_EQ(FileName() == file, c.opened && c.chooseFile);
     dialogs.Reset();
   }
 }
@@ -440,7 +440,7 @@ TEST_F(ProjectFileTest, OpenWithUnsavedChangesAsksFirst) {
 TEST_F(ProjectFileTest, FailedSaveIsReportedAndChangesNothing) {
   NewProject(2);
   Store();
-  ASSERT_TRUE(form().Changed());
+  ASSERT_TRUE(session().Changed());
   const QString folderPath = Path("a-folder");
   ASSERT_TRUE(QDir().mkdir(folderPath));
   const QString targets[] = {Path("no-such-folder/x.qfe"), folderPath};
@@ -455,9 +455,9 @@ TEST_F(ProjectFileTest, FailedSaveIsReportedAndChangesNothing) {
     EXPECT_EQ(box.icon, Dialogs::Icon::Error);
     EXPECT_TRUE(box.text.contains(target)) << box.text.toStdString();
     EXPECT_GT(box.text.size(), target.size() + 8) << "the reason is given too";
-    EXPECT_EQ(form().FileName(), QStringLiteral("NU.qfe"));
-    EXPECT_EQ(form().windowTitle(), Title(QStringLiteral("NU.qfe")));
-    EXPECT_TRUE(form().Changed());
+    EXPECT_EQ(FileName(), QStringLiteral("NU.qfe"));
+    EXPECT_EQ(form().windowTitle(), Title(QStringLiteral("*NU.qfe"))) << "still unsaved";
+    EXPECT_TRUE(session().Changed());
     dialogs.Reset();
   }
   EXPECT_TRUE(QFileInfo(folderPath).isDir());
@@ -480,7 +480,7 @@ TEST_F(ProjectFileTest, FailedSaveStopsTheCommandThatAskedForIt) {
     SCOPED_TRACE(c.command);
     NewProject(2);
     Store();
-    const qf40::KeyTable before = form().KeyTable();
+    const qf40::KeyTable before = session().Table();
     dialogs.Reset();
     dialogs.AnswerChoice(Dialogs::Answer::Yes);
     dialogs.ChooseSave(unwritable);
@@ -491,10 +491,10 @@ TEST_F(ProjectFileTest, FailedSaveStopsTheCommandThatAskedForIt) {
 
     EXPECT_EQ(closed.count(), 0);
     EXPECT_TRUE(form().isVisible());
-    EXPECT_TRUE(form().KeyTable() == before);
-    EXPECT_TRUE(form().Changed());
+    EXPECT_TRUE(session().Table() == before);
+    EXPECT_TRUE(session().Changed());
     EXPECT_EQ(form().KeyCount(), 6);
-    EXPECT_EQ(form().DisplayMode(), 0);
+    EXPECT_EQ(ShownMode(), 0);
     EXPECT_FALSE(Cover()->isVisible());
     EXPECT_EQ(dialogs.calls().back().title, QStringLiteral("錯誤"));
     // Leave with the change dropped, so the next case starts cleanly.
@@ -522,7 +522,7 @@ TEST_F(ProjectFileTest, ClosingAsksAboutUnsavedChanges) {
       {true, Answer::Cancel, std::nullopt, false},
   };
   for (const Case& c : cases) {
-    if (form().Changed()) dialogs.AnswerChoice(Answer::No);
+    if (session().Changed()) dialogs.AnswerChoice(Answer::No);
     NewProject(2);
     if (c.store) Store();
     dialogs.Reset();
@@ -544,7 +544,7 @@ TEST_F(ProjectFileTest, ClosingAsksAboutUnsavedChanges) {
       ASSERT_TRUE(QTest::qWaitForWindowExposed(&form()));
     }
   }
-  if (form().Changed()) dialogs.AnswerChoice(Answer::No);
+  if (session().Changed()) dialogs.AnswerChoice(Answer::No);
   NewProject(2);
 }
 

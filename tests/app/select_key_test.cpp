@@ -19,7 +19,7 @@ class SelectKeyTest : public EditorTest {
 };
 
 TEST_F(SelectKeyTest, NewProjectSelectsAndPreparesKeyOne) {
-  EXPECT_EQ(form().CurrentKey(), 0);
+  EXPECT_EQ(session().CurrentKey(), 0);
   EXPECT_EQ(RecordOf(0), PreparedRecord());
   EXPECT_EQ(Edit(98)->text(), QStringLiteral("05"));
   EXPECT_EQ(Control<QLabel>(QStringLiteral("Label7"))->text(), QStringLiteral("1"));
@@ -42,7 +42,7 @@ TEST_F(SelectKeyTest, LeftPressPreparesAndLeavingDiscards) {
   for (const Step& step : steps) {
     SCOPED_TRACE(step.click);
     ClickName(step.click);
-    EXPECT_EQ(form().CurrentKey(), step.current);
+    EXPECT_EQ(session().CurrentKey(), step.current);
     for (int slot : step.zeroed) EXPECT_EQ(RecordOf(slot), zero) << "slot " << slot;
     for (int slot : step.prepared) EXPECT_EQ(RecordOf(slot), PreparedRecord()) << "slot " << slot;
     EXPECT_EQ(form().FocusedCell(), 0);
@@ -75,7 +75,7 @@ TEST_F(SelectKeyTest, RightPressSelectsWithoutPreparingAndOpensThePopup) {
     ClickName(3);  // leave key 5 (discarded unless stored)
     const Record before = RecordOf(4);
     ClickName(4, Qt::RightButton);
-    EXPECT_EQ(form().CurrentKey(), 4);
+    EXPECT_EQ(session().CurrentKey(), 4);
     EXPECT_EQ(RecordOf(4), before) << "a right press never prepares";
     QMenu* popup = KeyPopup();
     EXPECT_TRUE(popup->isVisible());

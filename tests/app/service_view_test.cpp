@@ -59,8 +59,8 @@ class ServiceViewTest : public EditorTest {
   void SetUp() override {
     EditorTest::SetUp();
     device_ = std::make_unique<st::ComPortVariable>(1, terminal_.SlavePath());
-    form().Port().ClosePort();
-    form().Port().OpenPort(qf40::kPortDefaults);
+    Port().ClosePort();
+    Port().OpenPort(qf40::kPortDefaults);
     NewProject(0);  // key 1 current, the cover gone
   }
 
@@ -123,7 +123,9 @@ TEST_F(ServiceViewTest, StripControlsNeitherOverlapNorLeaveTheClient) {
 TEST_F(ServiceViewTest, TheShippedAreaKeepsItsControlsAndPlaces) {
   QuietDialogs quiet;
   qf40::serial::SerialPort port;
-  TForm1 shipped(port, quiet);
+  qf40::SerialLink link(port);
+  qf40::protocol::SteadyClock clock;
+  TForm1 shipped(port, link, clock, quiet);
   shipped.findChild<QAction*>(QString::fromLatin1(kNewItem[0]))->trigger();  // as in SetUp
   const auto service = ClientChildren(Client());
   int compared = 0;
@@ -158,7 +160,7 @@ TEST_F(ServiceViewTest, ModeMenuSwitchesToAsciiWithTheMouse) {
   auto* mode = Control<QMenu>(QStringLiteral("N10"));
   ASSERT_TRUE(EventuallyWithEvents([&] { return mode->isVisible(); }));
   QTest::mouseClick(mode, Qt::LeftButton, {}, mode->actionGeometry(Item("ASCII1")).center());
-  EXPECT_TRUE(EventuallyWithEvents([&] { return form().DisplayMode() == 1; }));
+  EXPECT_TRUE(EventuallyWithEvents([&] { return ShownMode() == 1; }));
   EXPECT_TRUE(Item("ASCII1")->isChecked());
   EXPECT_FALSE(Item("N161")->isChecked());
 }

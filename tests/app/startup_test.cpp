@@ -15,19 +15,19 @@ using StartupTest = EditorTest;
 
 TEST_F(StartupTest, StateTitleAndTable) {
   EXPECT_EQ(form().windowTitle(), QStringLiteral("KVX QF40 Editor V3.63 - NU.qfe"));
-  EXPECT_EQ(form().CurrentKey(), -1);
+  EXPECT_EQ(session().CurrentKey(), -1);
   EXPECT_EQ(form().FocusedCell(), 0);
-  EXPECT_EQ(form().DisplayMode(), 0);
-  EXPECT_FALSE(form().Changed());
-  EXPECT_FALSE(form().CellsEdited());
-  EXPECT_EQ(form().FileName(), QStringLiteral("NU.qfe"));
-  EXPECT_EQ(form().FileMode(), 0u);
-  EXPECT_FALSE(form().AdvancedOpen());
-  EXPECT_TRUE(form().LoadedOk());
-  EXPECT_TRUE(form().SignatureOk());
+  EXPECT_EQ(ShownMode(), 0);
+  EXPECT_FALSE(session().Changed());
+  EXPECT_FALSE(session().CellsEdited());
+  EXPECT_EQ(FileName(), QStringLiteral("NU.qfe"));
+  EXPECT_EQ(session().Document().ModeWord(), 0u);
+  EXPECT_FALSE(session().Document().AdvancedOpen());
+  EXPECT_TRUE(session().Document().LoadedOk());
+  EXPECT_TRUE(session().Document().SignatureOk());
   EXPECT_EQ(form().KeyCount(), 0);
   for (const QColor& colour : form().KeyCellColours()) EXPECT_EQ(colour, QColor(166, 202, 240));
-  for (std::uint8_t byte : form().KeyClipboard()) ASSERT_EQ(byte, 0);
+  for (std::uint8_t byte : session().Clipboard()) ASSERT_EQ(byte, 0);
 
   // Bytes 2..108 of every record 0xFF, everything else 0.
   for (int slot = 0; slot < 64; ++slot) {
@@ -278,7 +278,9 @@ TEST(StartupPortTest, FailedOpenIsReportedOnTheUiThreadOneBoxAtATime) {
   ::setenv("QF40_COM1", "/nonexistent/qf40-test-port", 1);
   ModalMessages dialogs;
   qf40::serial::SerialPort port;
-  TForm1 form(port, dialogs);
+  qf40::SerialLink link(port);
+  qf40::protocol::SteadyClock clock;
+  TForm1 form(port, link, clock, dialogs);
   EXPECT_TRUE(dialogs.texts.empty()) << "boxes are queued, not shown inside the start-up";
   // A second failure while the first box is up: its box must wait for the first to close.
   dialogs.whileFirstBoxIsUp = [&port] { port.OpenPort(qf40::kPortDefaults); };

@@ -32,11 +32,11 @@ TEST_F(StoreKeyTest, CountAboveItsMaximumIsRefusedAndNothingChanges) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.text) + " in cell " + std::to_string(c.cell));
-    if (form().Changed()) dialogs.AnswerChoice(Dialogs::Answer::No);
+    if (session().Changed()) dialogs.AnswerChoice(Dialogs::Answer::No);
     Trigger("N2x31");  // a fresh project for every case
     dialogs.Reset();
     DataCell(c.cell)->setText(QString::fromLatin1(c.text));
-    const qf40::KeyTable before = form().KeyTable();
+    const qf40::KeyTable before = session().Table();
     if (c.refused) dialogs.ExpectMessage();
     Store();
     if (c.refused) {
@@ -44,13 +44,13 @@ TEST_F(StoreKeyTest, CountAboveItsMaximumIsRefusedAndNothingChanges) {
       EXPECT_EQ(dialogs.calls()[0].title, QStringLiteral("錯誤"));
       EXPECT_EQ(dialogs.calls()[0].text, kCountError);
       EXPECT_EQ(dialogs.calls()[0].icon, Dialogs::Icon::Error);
-      EXPECT_TRUE(form().KeyTable() == before);
-      EXPECT_FALSE(form().Changed());
+      EXPECT_TRUE(session().Table() == before);
+      EXPECT_FALSE(session().Changed());
       EXPECT_EQ(DataCell(c.cell)->text(), QString::fromLatin1(c.text)) << "the text stays";
     } else {
       EXPECT_TRUE(dialogs.calls().empty());
       EXPECT_EQ(Byte(0, 0), 1);
-      EXPECT_TRUE(form().Changed());
+      EXPECT_TRUE(session().Changed());
     }
     dialogs.Reset();
   }
@@ -121,7 +121,7 @@ TEST_F(StoreKeyTest, HexModeBytes) {
   EXPECT_EQ(DataCell(65)->text(), QStringLiteral("44"));
   EXPECT_EQ(NameCell(1)->text(), QStringLiteral("OK"));
   EXPECT_EQ(Edit(98)->text(), QStringLiteral("36"));
-  EXPECT_TRUE(form().Changed());
+  EXPECT_TRUE(session().Changed());
 }
 
 TEST_F(StoreKeyTest, ListsAndBoxesGiveTheirCodes) {
@@ -183,7 +183,7 @@ TEST_F(StoreKeyTest, EnterOnAFocusedButtonPressesIt) {
   Button(1)->setFocus();
   QTest::keyClick(Button(1), Qt::Key_Return);
   EXPECT_EQ(Byte(0, 0), 1) << "Enter on 儲存 stores";
-  EXPECT_TRUE(form().Changed());
+  EXPECT_TRUE(session().Changed());
   Button(2)->setFocus();
   QTest::keyClick(Button(2), Qt::Key_Enter);
   EXPECT_EQ(Byte(0, 0), 0) << "Enter on 清除 clears";

@@ -10,6 +10,9 @@
 #include "app/EventsWaiting.h"
 #include "app/Keyboard.h"
 #include "app/Test.h"
+#include "link/serial_link.h"
+#include "protocol/fake_clock.h"
+#include "protocol/fake_port.h"
 #include "support/bytes.h"
 #include "support/com_port_variable.h"
 #include "support/pseudo_terminal.h"
@@ -23,45 +26,17 @@ using namespace std::chrono_literals;
 namespace st = qf40::test_support;
 using st::Bytes;
 
-// The request a device receives. The press reopens the port, which hangs the line up for a
-// moment: a read cut short by that goes on until the whole request is there.
-Bytes ReadRequest(st::PseudoTerminal& terminal, std::size_t count) {
-  const auto deadline = std::chrono::steady_clock::now() + 10s;
-  Bytes got;
-  while (got.size() < count && std::chrono::steady_clock::now() < deadline) {
-    const Bytes more = terminal.Read(count - got.size(), 200ms);
-    got.insert(got.end(), more.begin(), more.end());
-    if (more.empty()) std::this_thread::sleep_for(2ms);
-  }
-  return got;
-}
-
-// An editor with all its dialogs, whose COM1 is a terminal the test plays the device on.
-class TestFunctions : public EditorTest {
+// An editor whose test transmit runs on a fake port and clock: the fixed waits cost nothing and
+// every byte sent is on record.
+class TestTransmit : public EditorTest {
  protected:
+  TestTransmit() {
+    testPort = &port_;
+    testClock = &clock_;
+  }
   void SetUp() override {
     EditorTest::SetUp();
-    device_ = std::make_unique<st::ComPortVariable>(1, terminal_.SlavePath());
-    form3_ = std::make_unique<TForm3>(form(), &form());
-    form2_ = std::make_unique<TForm2>(form(), dialogs, &form());
-    form6_ = std::make_unique<TForm6>(form().Port(), &form());
-    form4_ = std::make_unique<TForm4>(form(), &form());
-    form().SetTestDialog(form3_.get());
-    form().SetLineSettingsDialog(form2_.get());
-    form().SetKeyboard(form4_.get());
-    form3_->SetBaudDialog(form6_.get());
-    form6_->SetBaudDisplay([this](const QString& baud) { form3_->SetBaudText(baud); });
-    form().Port().ClosePort();
-    form().Port().OpenPort(qf40::kPortDefaults);  // now on the test's terminal
-    NewProject(0);                                // key 1 current
-  }
-  void TearDown() override {
-    form3_->close();
-    form4_.reset();
-    form6_.reset();
-    form2_.reset();
-    form3_.reset();
-    EditorTest::TearDown();
+    NewProject(0);  // key 1 current
   }
 
   void SetCells(const std::vector<const char*>& texts) {
@@ -71,6 +46,104 @@ class TestFunctions : public EditorTest {
   }
   void PressSend() { QTest::mousePress(Button(3), Qt::LeftButton); }
   void ReleaseSend() { QTest::mouseRelease(Button(3), Qt::LeftButton); }
+  // Every send after the first opening answers with `answer` 10 ms later.
+  void AnswerFirstSend(Bytes answer) {
+    port_.SetResponder([answer](const Bytes&, std::size_t index) {
+      return index == 0 ? std::vector<qf40::protocol::FakePort::Arrival>{{10, answer}}
+                        : std::vector<qf40::protocol::FakePort::Arrival>{};
+    });
+  }
+  std::uint32_t LastOpenedBaud() const { return qf40::BaudRateOf(port_.Opens().back().baud); }
+
+  qf40::protocol::FakeClock clock_;
+  qf40::protocol::FakePort port_{clock_};
+};
+
+TEST_F(TestTransmit, HoldFrameOnPressAndReleaseFrameOnRelease) {
+  SetCells({"0A", "AA", "A0", "05", "0C", "00", "FE", "33"});
+  List(3)->setCurrentIndex(1);
+  PressSend();
+  ReleaseSend();
+  ASSERT_EQ(port_.Sent().size(), 2u);
+  EXPECT_EQ(port_.Sent()[0], (Bytes{0x0A, 0xAA, 0xA0, 0x05, 0x0C, 0x00, 0xFE, 0x33, 0xFF}));
+  EXPECT_EQ(port_.Sent()[1], (Bytes{0x0A, 0xAA, 0xA0, 0x05, 0x0C, 0x00, 0xFC, 0x00, 0xFF}));
+  EXPECT_TRUE(Edit(118)->text().isEmpty());
+  EXPECT_EQ(LastOpenedBaud(), 19200u);
+}
+
+TEST_F(TestTransmit, AnswerShowsWhileHeldAtTheTestBaud) {
+  SetCells({"03", "41", "42", "43", "FF", "FF"});
+  List(3)->setCurrentIndex(0);
+  List(1)->setCurrentIndex(8);  // 38400
+  AnswerFirstSend({0x0A, 0xFF, 0x01});
+  PressSend();
+  EXPECT_EQ(port_.BaudRate(), 38400u);
+  ASSERT_EQ(port_.Sent().size(), 1u);
+  EXPECT_EQ(port_.Sent()[0], (Bytes{0x03, 0x41, 0x42, 0x43, 0xFF, 0xFF}));
+  // The answer counts when it came within the 100 ms wait.
+  EXPECT_EQ(Edit(118)->text(), QStringLiteral("0AFF01"));
+  ReleaseSend();
+  EXPECT_TRUE(Edit(118)->text().isEmpty());
+  EXPECT_EQ(port_.BaudRate(), 19200u);
+}
+
+TEST_F(TestTransmit, ReadAdjustWriteShowsTheValueAndWritesItBack) {
+  SetCells({"52", "31"});
+  List(3)->setCurrentIndex(1);
+  Box(4)->setChecked(true);
+  List(4)->setCurrentIndex(1);
+  AnswerFirstSend({0x01, 0x02, 0x03, 0x02, '0', '1', 'R', '0', '1', '7', 'F', 0x03});
+  PressSend();
+  EXPECT_EQ(Edit(118)->text(), QStringLiteral("128"));
+  ASSERT_EQ(port_.Sent().size(), 2u);
+  EXPECT_EQ(port_.Sent()[0], (Bytes{0x52, 0x31}));
+  EXPECT_EQ(port_.Sent()[1], (Bytes{0x02, '0', '1', 'W', '0', '1', '8', '0', 0x03}));
+  ReleaseSend();
+}
+
+TEST_F(TestTransmit, RepetitionSendsEveryIntervalUntilRelease) {
+  SetCells({"11", "22"});
+  List(3)->setCurrentIndex(3);  // every 100 ms
+  PressSend();
+  EXPECT_TRUE(port_.Sent().empty());  // nothing at the press itself
+  ASSERT_TRUE(EventuallyWithEvents([&] { return port_.Sent().size() >= 3; }));
+  ReleaseSend();
+  const std::size_t sent = port_.Sent().size();
+  QTest::qWait(300);  // a timer left running would send within this
+  EXPECT_EQ(port_.Sent().size(), sent);
+  for (const Bytes& frame : port_.Sent()) EXPECT_EQ(frame, (Bytes{0x11, 0x22}));
+}
+
+// An editor with all its dialogs, whose COM1 is a terminal the test plays the device on.
+class TestFunctions : public EditorTest {
+ protected:
+  void SetUp() override {
+    EditorTest::SetUp();
+    device_ = std::make_unique<st::ComPortVariable>(1, terminal_.SlavePath());
+    link_ = std::make_unique<qf40::SerialLink>(Port());
+    form3_ = std::make_unique<TForm3>(form(), *link_, &form());
+    form2_ = std::make_unique<TForm2>(form(), dialogs, &form());
+    form6_ = std::make_unique<TForm6>(Port(), &form());
+    form4_ = std::make_unique<TForm4>(form(), &form());
+    form().SetTestDialog(form3_.get());
+    form().SetLineSettingsDialog(form2_.get());
+    form().SetKeyboard(form4_.get());
+    form3_->SetBaudDialog(form6_.get());
+    form6_->SetBaudDisplay([this](const QString& baud) { form3_->SetBaudText(baud); });
+    Port().ClosePort();
+    Port().OpenPort(qf40::kPortDefaults);  // now on the test's terminal
+    NewProject(0);                         // key 1 current
+  }
+  void TearDown() override {
+    form3_->close();
+    form4_.reset();
+    form6_.reset();
+    form2_.reset();
+    form3_.reset();
+    link_.reset();
+    EditorTest::TearDown();
+  }
+
   template <typename T>
   T* In(QWidget* dialog, const char* name) {
     T* control = dialog->findChild<T*>(QString::fromLatin1(name));
@@ -83,6 +156,7 @@ class TestFunctions : public EditorTest {
 
   st::PseudoTerminal terminal_;
   std::unique_ptr<st::ComPortVariable> device_;
+  std::unique_ptr<qf40::SerialLink> link_;
   std::unique_ptr<TForm3> form3_;
   std::unique_ptr<TForm2> form2_;
   std::unique_ptr<TForm6> form6_;
@@ -95,78 +169,9 @@ TEST_F(TestFunctions, HiddenEntriesStayHiddenInTheShippedWindow) {
   EXPECT_FALSE(Item("N8")->isVisible());
 }
 
-TEST_F(TestFunctions, HoldFrameOnPressAndReleaseFrameOnRelease) {
-  SetCells({"0A", "AA", "A0", "05", "0C", "00", "FE", "33"});
-  List(3)->setCurrentIndex(1);
-  PressSend();
-  EXPECT_EQ(terminal_.Read(9), (Bytes{0x0A, 0xAA, 0xA0, 0x05, 0x0C, 0x00, 0xFE, 0x33, 0xFF}));
-  ReleaseSend();
-  EXPECT_EQ(terminal_.Read(9), (Bytes{0x0A, 0xAA, 0xA0, 0x05, 0x0C, 0x00, 0xFC, 0x00, 0xFF}));
-  EXPECT_TRUE(Edit(118)->text().isEmpty());
-  EXPECT_EQ(form().Port().BaudRate(), 19200u);
-}
-
-TEST_F(TestFunctions, AnswerShowsWhileHeldAtTheTestBaud) {
-  SetCells({"03", "41", "42", "43", "FF", "FF"});
-  List(3)->setCurrentIndex(0);
-  List(1)->setCurrentIndex(8);  // 38400
-  std::thread device([&] {
-    if (ReadRequest(terminal_, 6).size() == 6) terminal_.Write({0x0A, 0xFF, 0x01});
-  });
-  PressSend();
-  device.join();
-  EXPECT_EQ(form().Port().BaudRate(), 38400u);
-  // The answer counts when it came within the 100 ms wait.
-  EXPECT_EQ(Edit(118)->text(), QStringLiteral("0AFF01"));
-  ReleaseSend();
-  EXPECT_TRUE(Edit(118)->text().isEmpty());
-  EXPECT_EQ(form().Port().BaudRate(), 19200u);
-}
-
-TEST_F(TestFunctions, ReadAdjustWriteShowsTheValueInBothModesAndWritesItBack) {
-  SetCells({"52", "31"});
-  List(3)->setCurrentIndex(1);
-  Box(4)->setChecked(true);
-  List(4)->setCurrentIndex(1);
-  std::thread device([&] {
-    if (ReadRequest(terminal_, 2).size() == 2) {
-      // The whole request first: an answer racing the sender's reset of the count is lost.
-      terminal_.ReadFor(10ms);
-      terminal_.Write({0x01, 0x02, 0x03, 0x02, '0', '1', 'R', '0', '1', '7', 'F', 0x03});
-    }
-  });
-  PressSend();
-  device.join();
-  EXPECT_EQ(Edit(118)->text(), QStringLiteral("128"));
-  EXPECT_EQ(terminal_.Read(9), (Bytes{0x02, '0', '1', 'W', '0', '1', '8', '0', 0x03}));
-  ReleaseSend();
-}
-
-TEST_F(TestFunctions, RepetitionSendsEveryIntervalUntilRelease) {
-  SetCells({"11", "22"});
-  List(3)->setCurrentIndex(3);  // every 100 ms
-  PressSend();
-  EXPECT_TRUE(terminal_.ReadAvailable().empty());  // nothing at the press itself
-  Bytes received;
-  const auto take = [&] {
-    const Bytes more = terminal_.ReadAvailable();
-    received.insert(received.end(), more.begin(), more.end());
-    return received.size();
-  };
-  ASSERT_TRUE(EventuallyWithEvents([&] { return take() >= 6; }));  // three frames
-  ReleaseSend();
-  QTest::qWait(300);  // a timer left running would send within this
-  take();
-  ASSERT_EQ(received.size() % 2, 0u);
-  for (std::size_t i = 0; i < received.size(); i += 2) {
-    EXPECT_EQ(received[i], 0x11);
-    EXPECT_EQ(received[i + 1], 0x22);
-  }
-  EXPECT_TRUE(terminal_.ReadAvailable().empty());
-}
-
 TEST_F(TestFunctions, KeyLineSettingsDialogShowsAndStoresTheByte) {
-  form().KeyTable().at(0, qf40::field::kLineSettings) = 0x58;
+  form().StoreLineSettingsByte(0x58);  // 9600, none, 8 bits, 1 bit
+  ASSERT_FALSE(session().Changed());
   Trigger("N8");
   ASSERT_TRUE(form2_->isVisible());
   EXPECT_EQ(form2_->Lists(), (qf40::LineSettingsLists{5, 0, 0, 1}));  // 9600, none, 8, 1 bit
@@ -174,11 +179,22 @@ TEST_F(TestFunctions, KeyLineSettingsDialogShowsAndStoresTheByte) {
   QTest::mouseClick(In<QPushButton>(form2_.get(), "Button1"), Qt::LeftButton);
   EXPECT_EQ(Byte(0, qf40::field::kLineSettings), 0x77);
   EXPECT_FALSE(form2_->isVisible());
-  EXPECT_FALSE(form().Changed());
+  EXPECT_FALSE(session().Changed());
+}
+
+TEST_F(TestFunctions, KeyLineSettingsSurviveTheNextStore) {
+  Trigger("N8");
+  form2_->SetLists({7, 2, 1, 0});  // 19200, even, 7 bits, 2 bits
+  QTest::mouseClick(In<QPushButton>(form2_.get(), "Button1"), Qt::LeftButton);
+  ASSERT_EQ(Byte(0, qf40::field::kLineSettings), 0x77);
+  EXPECT_EQ(List(8)->currentText(), QStringLiteral("19200"));
+  Store();
+  EXPECT_EQ(Byte(0, qf40::field::kLineSettings), 0x77);
+  EXPECT_EQ(Edit(98)->text(), QStringLiteral("77"));
 }
 
 TEST_F(TestFunctions, KeyLineSettingsDialogRefusesWithoutBaud) {
-  form().KeyTable().at(0, qf40::field::kLineSettings) = 0xA0;  // baud code 10: no item
+  form().StoreLineSettingsByte(0xA0);  // baud code 10: no item
   Trigger("N8");
   EXPECT_EQ(form2_->BaudList()->currentIndex(), -1);
   dialogs.ExpectMessage();
@@ -198,17 +214,18 @@ TEST_F(TestFunctions, BaudDialogReopensThePortAndShowsTheBaud) {
   form6_->SetLists({3, 0, 0, 0});  // 4800, two stop bits
   QTest::mouseClick(In<QPushButton>(form6_.get(), "Button1"), Qt::LeftButton);
   EXPECT_EQ(In<QLineEdit>(form3_.get(), "Edit2")->text(), QStringLiteral("4800"));
-  EXPECT_EQ(form().Port().BaudRate(), 4800u);
+  EXPECT_EQ(Port().BaudRate(), 4800u);
   form3_->close();
-  EXPECT_EQ(form().Port().BaudRate(), 19200u);
+  EXPECT_EQ(Port().BaudRate(), 19200u);
 }
 
 TEST_F(TestFunctions, TestDialogAnswersAPressedKeyOnceWithinASecond) {
-  form().KeyTable().at(0, qf40::field::kDataBytes) = 0x03;
-  const std::uint8_t tx[] = {0x03, 0x31, 0x32, 0x33};
-  const std::uint8_t rx[] = {0x02, 0x4F, 0x4B};
-  std::copy(std::begin(tx), std::end(tx), form().KeyTable().record(0).begin() + 8);
-  std::copy(std::begin(rx), std::end(rx), form().KeyTable().record(0).begin() + 56);
+  // TX 03 31 32 33 and the RX row 02 4F 4B, both with their counts.
+  for (const auto& [cell, text] : std::vector<std::pair<int, const char*>>{
+           {0, "03"}, {1, "31"}, {2, "32"}, {3, "33"}, {48, "02"}, {49, "4F"}, {50, "4B"}}) {
+    DataCell(cell)->setText(QString::fromLatin1(text));
+  }
+  Store();
   List(1)->setCurrentIndex(7);  // the dialog keeps 19200
   Trigger("N9");
   ASSERT_TRUE(form3_->Receiving());

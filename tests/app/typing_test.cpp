@@ -23,7 +23,7 @@ TEST_F(TypingTest, HexLettersTurnUpperAndEnterAdvances) {
   EXPECT_EQ(form().FocusedCell(), 5);
   Type(QStringLiteral("ab"));
   EXPECT_EQ(DataCell(5)->text(), QStringLiteral("AB"));
-  EXPECT_TRUE(form().CellsEdited());
+  EXPECT_TRUE(session().CellsEdited());
   Press(Qt::Key_Return);
   EXPECT_EQ(form().FocusedCell(), 6);
   EXPECT_EQ(Focused(), DataCell(6));
@@ -31,7 +31,7 @@ TEST_F(TypingTest, HexLettersTurnUpperAndEnterAdvances) {
   Press(Qt::Key_Enter);  // the keypad's Enter too
   EXPECT_EQ(DataCell(6)->text(), QStringLiteral("1F"));
   EXPECT_EQ(Focused(), DataCell(7));
-  EXPECT_FALSE(form().Changed()) << "typing is not a change of the project";
+  EXPECT_FALSE(session().Changed()) << "typing is not a change of the project";
 }
 
 TEST_F(TypingTest, FocusFollowsTheCellIndexNotTheScreen) {
@@ -186,13 +186,13 @@ TEST_F(TypingTest, PastedTextMustBeHexToo) {
 }
 
 TEST_F(TypingTest, EveryKeyInAHexCellMarksTheCellsEdited) {
-  ASSERT_FALSE(form().CellsEdited());
+  ASSERT_FALSE(session().CellsEdited());
   ClickCell(84);
   Type(QStringLiteral("1"));
-  EXPECT_FALSE(form().CellsEdited()) << "number cells do not count";
+  EXPECT_FALSE(session().CellsEdited()) << "number cells do not count";
   ClickCell(3);
   Press(Qt::Key_Right);
-  EXPECT_TRUE(form().CellsEdited());
+  EXPECT_TRUE(session().CellsEdited());
 }
 
 }  // namespace

@@ -61,8 +61,8 @@ class UploadDialog : public ::testing::Test {
     ::setenv("QF40_COM1", device.c_str(), 1);
     port_ = std::make_unique<qf40::serial::SerialPort>();
     link_ = std::make_unique<qf40::SerialLink>(*port_);
-    form_ = std::make_unique<TForm1>(*port_, dialogs_);
-    upload_ = std::make_unique<TForm5>(*form_, *link_, clock_);
+    form_ = std::make_unique<TForm1>(*port_, *link_, clock_, dialogs_);
+    upload_ = std::make_unique<TForm5>(*form_, *link_, clock_, dialogs_, form_.get());
     form_->SetUploadDialog(upload_.get());
     form_->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(form_.get()));
@@ -121,7 +121,7 @@ TEST_F(UploadDialog, UploadsTheTableKeepsThePanelHeaderAndLeavesTheProjectUnchan
   QTest::mouseClick(OkButton(), Qt::LeftButton);
   ASSERT_TRUE(EventuallyWithEvents([&] { return !upload_->isVisible(); }));
   EXPECT_FALSE(OkButton()->isVisibleTo(upload_.get())) << "hidden for the next showing";
-  EXPECT_FALSE(form_->Changed());
+  EXPECT_FALSE(form_->Session().Changed());
 
   // The panel got the handshake and 64 slot frames of the table, slot 63 with its own header.
   const Bytes recorded = Recorded();
@@ -148,12 +148,13 @@ TEST_F(UploadDialog, RefusedSlotEndsWithFailureAndTheOkButton) {
                                    kUploadTimeout))
       << Status().toStdString();
   EXPECT_EQ(Progress(), 2);
+  EXPECT_TRUE(Control<QProgressBar>(upload_.get(), "ProgressBar1")->isVisible());
   ASSERT_TRUE(EventuallyWithEvents([&] { return OkButton()->isVisible(); }));
   EXPECT_TRUE(upload_->HandshakePassed());
   QTest::mouseClick(OkButton(), Qt::LeftButton);
   ASSERT_TRUE(EventuallyWithEvents([&] { return !upload_->isVisible(); }));
   EXPECT_EQ(form_->KeyTable().at(qf40::kHeaderSlot, 0), 1);
-  EXPECT_FALSE(form_->Changed());
+  EXPECT_FALSE(form_->Session().Changed());
 }
 
 TEST_F(UploadDialog, HangUpEndsWithNoResponseAndThePortsOwnMessage) {
@@ -166,21 +167,50 @@ TEST_F(UploadDialog, HangUpEndsWithNoResponseAndThePortsOwnMessage) {
       << Status().toStdString();
   ASSERT_TRUE(EventuallyWithEvents([&] { return OkButton()->isVisible(); }));
   EXPECT_TRUE(EventuallyWithEvents([&] { return dialogs_.calls().size() == 1u; }));
+  // The count and every line of the text stay above the OK button.
+  auto* bar = Control<QProgressBar>(upload_.get(), "ProgressBar1");
+  EXPECT_TRUE(bar->isVisible());
+  EXPECT_GT(Progress(), 0) << "the slots that went in before the device was lost";
+  auto* label = Control<QLabel>(upload_.get(), "Label1");
+  EXPECT_LE(label->geometry().bottom(), bar->geometry().top());
+  EXPECT_LT(bar->geometry().bottom(), OkButton()->geometry().top());
+  EXPECT_LE(OkButton()->geometry().bottom(), upload_->height());
+  EXPECT_GE(label->height(), 6 * label->fontMetrics().lineSpacing() - 2);
   QTest::mouseClick(OkButton(), Qt::LeftButton);
 }
 
-TEST_F(UploadDialog, ClosingDuringTheTransferStopsAfterTheFrameInFlight) {
+TEST_F(UploadDialog, StoppingAsksFirstThenKeepsTheCountInView) {
   StartEditor({"--answer-delay", "150"});
   Item("N3x43")->trigger();
   ChooseUpload();
   ASSERT_TRUE(EventuallyWithEvents([&] { return Progress() >= 2; }, kUploadTimeout));
+  dialogs_.AnswerQuestion(false);  // go on
+  QTest::keyClick(upload_.get(), Qt::Key_Escape);
+  ASSERT_EQ(dialogs_.calls().size(), 1u);
+  EXPECT_EQ(dialogs_.calls()[0].title, QStringLiteral("訊息"));
+  EXPECT_TRUE(dialogs_.calls()[0].text.startsWith(QStringLiteral("停止載入? 面板只收到 ")))
+      << dialogs_.calls()[0].text.toStdString();
+  EXPECT_TRUE(dialogs_.calls()[0].text.endsWith(QStringLiteral("/64 格")));
+  EXPECT_TRUE(upload_->Uploading());
+
+  dialogs_.AnswerQuestion(true);  // stop
   upload_->close();
-  ASSERT_TRUE(EventuallyWithEvents([&] { return !upload_->isVisible(); }));
+  ASSERT_TRUE(EventuallyWithEvents([&] { return Status() == QStringLiteral("載入已停止"); },
+                                   kUploadTimeout))
+      << Status().toStdString();
+  EXPECT_TRUE(upload_->isVisible()) << "the dialog stays until the user closes it";
   EXPECT_FALSE(upload_->Uploading());
+  const int kept = Progress();
+  EXPECT_GE(kept, 2);
+  EXPECT_LT(kept, 64);
+  EXPECT_TRUE(Control<QProgressBar>(upload_.get(), "ProgressBar1")->isVisible());
+  ASSERT_TRUE(EventuallyWithEvents([&] { return OkButton()->isVisible(); }));
   const std::size_t sent = Recorded().size();
-  EXPECT_LT(sent, 65u * 116u);
-  QTest::qWait(400);  // nothing more goes out after the close
+  EXPECT_EQ(sent, (1u + static_cast<std::size_t>(kept)) * 116u) << "no frame after the stop";
+  QTest::qWait(400);  // nothing more goes out after the stop
   EXPECT_EQ(Recorded().size(), sent);
+  QTest::mouseClick(OkButton(), Qt::LeftButton);
+  ASSERT_TRUE(EventuallyWithEvents([&] { return !upload_->isVisible(); }));
 }
 
 TEST_F(UploadDialog, PortMenuChecksOnePortAndEnablesTheUpload) {

@@ -9,9 +9,9 @@
 #include "cli_text.h"
 #include "commands.h"
 #include "link/serial_link.h"
+#include "model/editor_session.h"
 #include "model/hex_text.h"
 #include "model/list_items.h"
-#include "model/project_document.h"
 #include "protocol/upload_runner.h"
 #include "serial/serial_port.h"
 
@@ -118,14 +118,16 @@ int RunUpload(const CommandLine& line) {
     return UsageError(UnclearFileName("upload", path ? parser.value(portOption) : file), kUsage);
   }
 
-  // The editor's open: the document decides what the table holds after the load.
+  // The editor's open: the session decides what the table holds after the load and whether
+  // "載入" may send it.
   const LoadedProject loaded = LoadProjectFile(*path);
-  if (!loaded.accepted()) {
+  EditorSession session;
+  session.Load(*path, loaded, static_cast<std::uint8_t>(kStartBaudItem));
+  if (!session.UploadEnabled()) {
     PrintError(QStringLiteral("%1: %2; nothing was sent").arg(file, RefusalText(loaded)));
     return kExitUsage;
   }
-  ProjectDocument document;
-  document.Load(loaded, static_cast<std::uint8_t>(kStartBaudItem));
+  const ProjectDocument& document = session.Document();
   const ProjectSettings shown = StartupSettings(document);
   const protocol::SlotFrameValues values{
       {NumberBoxByte(shown.onValue1), NumberBoxByte(shown.offValue), NumberBoxByte(shown.onValue2)},

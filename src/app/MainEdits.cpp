@@ -1,0 +1,116 @@
+// Main: undo and redo of the changes to the table, and the question about cells typed into and
+// not stored.
+#include <QAction>
+#include <QKeySequence>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QUndoStack>
+
+#include "app/Dialogs.h"
+#include "app/Main.h"
+#include "app/MessageTexts.h"
+#include "app/TableEdit.h"
+#include "model/layouts.h"
+
+namespace {
+
+// Each step keeps two copies of the 13696-byte table: 200 steps take about 5 MB.
+constexpr int kUndoSteps = 200;
+
+}  // namespace
+
+void TForm1::BuildEditMenu() {
+  undoStack_ = new QUndoStack(this);
+  undoStack_->setUndoLimit(kUndoSteps);
+
+  auto* edit = new QMenu(app::text::kEditMenu, this);
+  edit->setObjectName(QStringLiteral("EditMenu"));
+  edit->menuAction()->setObjectName(QStringLiteral("EditMenuItem"));
+  // Beside the described menus, after "檔案(&F)" where desktop users look for it.
+  menuBar()->insertMenu(findChild<QMenu*>(QStringLiteral("Setup1"))->menuAction(), edit);
+
+  undoItem_ = edit->addAction(app::text::kUndo, this, &TForm1::Undo);
+  undoItem_->setObjectName(QStringLiteral("UndoItem"));
+  undoItem_->setShortcut(QKeySequence::Undo);
+  redoItem_ = edit->addAction(app::text::kRedo, this, &TForm1::Redo);
+  redoItem_->setObjectName(QStringLiteral("RedoItem"));
+  redoItem_->setShortcuts(
+      {QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)});
+
+  auto name = [](QAction* item, const QString& verb, const QString& step) {
+    item->setText(step.isEmpty() ? verb : verb + QLatin1Char(' ') + step);
+  };
+  connect(undoStack_, &QUndoStack::undoTextChanged, this,
+          [this, name](const QString& step) { name(undoItem_, app::text::kUndo, step); });
+  connect(undoStack_, &QUndoStack::redoTextChanged, this,
+          [this, name](const QString& step) { name(redoItem_, app::text::kRedo, step); });
+  connect(undoStack_, &QUndoStack::canUndoChanged, undoItem_, &QAction::setEnabled);
+  connect(undoStack_, &QUndoStack::canRedoChanged, redoItem_, &QAction::setEnabled);
+  undoItem_->setEnabled(false);
+  redoItem_->setEnabled(false);
+}
+
+QString TForm1::KeyNumberText() const {
+  return QString::number(session_.CurrentKey() + 1);
+}
+
+bool TForm1::SettleKeyEdit() {
+  if (!session_.KeyEditPending() || !CurrentKeyValid()) return true;
+  switch (dialogs_.QuestionWithCancel(this, app::text::kQuestionTitle,
+                                      app::text::kKeyEditQuestion.arg(KeyNumberText()))) {
+    case Dialogs::Answer::Yes:
+      // A store refused by its checks keeps the user on the key with its message.
+      StoreKey();
+      return !session_.KeyEditPending();
+    case Dialogs::Answer::No:
+      session_.DropKeyEdit();
+      return true;
+    case Dialogs::Answer::Cancel:
+      break;
+  }
+  return false;
+}
+
+void TForm1::RecordEdit(const QString& what, const std::function<void()>& change) {
+  const qf40::SessionSnapshot before = session_.Snapshot();
+  change();
+  qf40::SessionSnapshot after = session_.Snapshot();
+  if (after.table != before.table) {
+    undoStack_->push(
+        new app::TableEdit(what, before, std::move(after),
+                           [this](const qf40::SessionSnapshot& state) { RestoreEdit(state); }));
+  }
+  SetTitle();
+}
+
+// The key the step acted on is shown as it was; a convert taken back brings back its picture.
+void TForm1::RestoreEdit(const qf40::SessionSnapshot& snapshot) {
+  session_.Restore(snapshot);
+  const auto layout = qf40::RecognizeLayout(session_.Table().record(qf40::kHeaderSlot));
+  if (layout && *layout != shownLayout_) ShowLayoutPicture(*layout);
+  PaintSelection();
+  ShowKey();
+}
+
+void TForm1::Undo() {
+  if (!undoStack_->canUndo() || !SettleKeyEdit()) return;
+  undoStack_->undo();
+  AfterUndoOrRedo();
+}
+
+void TForm1::Redo() {
+  if (!undoStack_->canRedo() || !SettleKeyEdit()) return;
+  undoStack_->redo();
+  AfterUndoOrRedo();
+}
+
+// Back at the state last saved (or opened), the project no longer differs from its file.
+void TForm1::AfterUndoOrRedo() {
+  session_.MarkChanged(!undoStack_->isClean());
+  SetTitle();
+}
+
+void TForm1::ForgetEdits() {
+  undoStack_->clear();
+}

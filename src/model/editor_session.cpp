@@ -1,0 +1,144 @@
+#include "model/editor_session.h"
+
+#include <filesystem>
+
+#include "model/record_lifecycle.h"
+
+namespace qf40 {
+
+std::string EditorSession::SaveProposal() const {
+  if (!showsRefusedFile_) return fileName_;
+  return (std::filesystem::path(fileName_).parent_path() / kNewProjectFileName).string();
+}
+
+void EditorSession::PortChosen() {
+  portClosed_ = false;
+  if (document_.UploadAllowed()) uploadEnabled_ = true;
+}
+
+void EditorSession::PortClosed() {
+  portClosed_ = true;
+  uploadEnabled_ = false;
+}
+
+bool EditorSession::SelectKey(int key, Button button, std::uint8_t lineSettings) {
+  return document_.SelectKey(key, button, lineSettings);
+}
+
+StoreResult EditorSession::Store(const KeyFields& fields) {
+  const StoreResult result =
+      StoreKeyFields(document_.Table(), document_.CurrentKey(), fields, displayMode_);
+  if (result == StoreResult::Stored) {
+    changed_ = true;
+    keyEditPending_ = false;
+  }
+  return result;
+}
+
+void EditorSession::ClearKeyByButton() {
+  if (!HasCurrentKey()) return;
+  ClearKeyRecord(document_.Table().record(CurrentKey()), /*confirmed=*/cellsEdited_);
+  cellsEdited_ = false;
+  keyEditPending_ = false;
+  changed_ = true;
+}
+
+void EditorSession::ClearKeyByMenu() {
+  if (!HasCurrentKey()) return;
+  ClearKeyRecord(document_.Table().record(CurrentKey()), /*confirmed=*/false);
+  keyEditPending_ = false;
+  changed_ = true;
+}
+
+void EditorSession::CopyKey() {
+  if (!HasCurrentKey()) return;
+  clipboard_ = CopyRecord(document_.Table().record(CurrentKey()));
+  changed_ = true;
+}
+
+void EditorSession::PasteKey() {
+  if (!HasCurrentKey()) return;
+  PasteRecord(document_.Table(), CurrentKey(), clipboard_);
+  keyEditPending_ = false;
+}
+
+void EditorSession::RenameKey(int slot, std::string_view cp950) {
+  if (!KeyTable::ValidSlot(slot)) return;
+  const KeyRecord before = CopyRecord(document_.Table().record(slot));
+  WriteKeyName(document_.Table().record(slot), cp950);
+  if (CopyRecord(document_.Table().record(slot)) != before) changed_ = true;
+}
+
+void EditorSession::SetKeyLineSettings(std::uint8_t value) {
+  if (!HasCurrentKey()) return;
+  document_.Table().at(CurrentKey(), field::kLineSettings) = value;
+}
+
+void EditorSession::SetLineSettingsOfKeys(std::uint8_t value) {
+  WriteLineSettingsToKeys(document_.Table(), value);
+}
+
+bool EditorSession::Convert(int layout, std::uint8_t lineSettings) {
+  const bool prepared = document_.ApplyLayout(layout, lineSettings);
+  changed_ = true;
+  keyEditPending_ = false;
+  return prepared;
+}
+
+void EditorSession::AdoptPanelHeader(const KeyRecord& header) {
+  const auto slot = document_.Table().record(kHeaderSlot);
+  std::copy(header.begin(), header.end(), slot.begin());
+}
+
+void EditorSession::StartNewProject(bool keepFileName) {
+  if (!keepFileName) fileName_ = kNewProjectFileName;
+  changed_ = false;
+  keyEditPending_ = false;
+  showsRefusedFile_ = false;
+  document_.StartNew();
+  uploadEnabled_ = !portClosed_;
+}
+
+bool EditorSession::ApplyLayout(int layout, std::uint8_t lineSettings) {
+  keyEditPending_ = false;
+  return document_.ApplyLayout(layout, lineSettings);
+}
+
+LoadResult EditorSession::Load(const std::string& fileName, const LoadedProject& loaded,
+                               std::uint8_t lineSettings) {
+  const LoadResult result = document_.Load(loaded, lineSettings);
+  fileName_ = fileName;
+  showsRefusedFile_ = !result.accepted;
+  changed_ = false;
+  keyEditPending_ = false;
+  uploadEnabled_ = result.accepted && !portClosed_;
+  return result;
+}
+
+std::optional<std::string> EditorSession::Save(const std::string& fileName,
+                                               const ProjectSettings& settings) {
+  if (auto failure = document_.Save(fileName, settings)) return failure;
+  fileName_ = fileName;
+  changed_ = false;
+  showsRefusedFile_ = false;
+  return std::nullopt;
+}
+
+void EditorSession::SwitchDisplayMode(DisplayMode mode) {
+  document_.Clear();
+  fileName_ = kNewProjectFileName;
+  changed_ = false;
+  keyEditPending_ = false;
+  displayMode_ = mode;
+}
+
+SessionSnapshot EditorSession::Snapshot() const {
+  return {.table = document_.Table(), .currentKey = document_.CurrentKey()};
+}
+
+void EditorSession::Restore(const SessionSnapshot& snapshot) {
+  document_.Restore(snapshot.table, snapshot.currentKey);
+  keyEditPending_ = false;
+}
+
+}  // namespace qf40

@@ -1,0 +1,112 @@
+// The work in hand in the editor: the project, whether it differs from its file, which file it
+// is, the display mode, the key clipboard and whether an upload may start. Every change to the
+// table goes through one entry point per operation, so each can be recorded and taken back.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "model/cell_text.h"
+#include "model/key_fields.h"
+#include "model/key_record.h"
+#include "model/project_document.h"
+#include "model/project_file.h"
+
+namespace qf40 {
+
+inline constexpr std::string_view kNewProjectFileName = "NU.qfe";
+
+// What an operation can be taken back to: the table and the key it acted on.
+struct SessionSnapshot {
+  KeyTable table;
+  int currentKey = -1;
+  bool operator==(const SessionSnapshot&) const = default;
+};
+
+class EditorSession {
+ public:
+  using Button = ProjectDocument::Button;
+
+  const ProjectDocument& Document() const { return document_; }
+  const KeyTable& Table() const { return document_.Table(); }
+  int CurrentKey() const { return document_.CurrentKey(); }
+  bool HasCurrentKey() const { return document_.HasCurrentKey(); }
+
+  // The project differs from its file.
+  bool Changed() const { return changed_; }
+  void MarkChanged(bool changed) { changed_ = changed; }
+  // A data cell was typed into since the last confirmed clear.
+  bool CellsEdited() const { return cellsEdited_; }
+  void NoteCellTyped() { cellsEdited_ = true; }
+  // Cells typed into and not stored yet: what leaving the key would throw away.
+  bool KeyEditPending() const { return keyEditPending_; }
+  void NoteKeyEdited() { keyEditPending_ = true; }
+  void DropKeyEdit() { keyEditPending_ = false; }
+
+  // The file the project came from or was last saved to, as the user named it.
+  const std::string& FileName() const { return fileName_; }
+  // A refused file is never proposed as the place to save, so one click cannot overwrite it.
+  std::string SaveProposal() const;
+  bool ShowsRefusedFile() const { return showsRefusedFile_; }
+
+  DisplayMode Mode() const { return displayMode_; }
+  const KeyRecord& Clipboard() const { return clipboard_; }
+
+  // "載入" is offered while a port is chosen and the project was not refused.
+  bool UploadEnabled() const { return uploadEnabled_; }
+  void PortChosen();
+  void PortClosed();
+
+  // Selection: discards an unused key left behind, prepares an unused key chosen. True when it
+  // prepared one.
+  bool SelectKey(int key, Button button, std::uint8_t lineSettings);
+
+  // Table operations.
+  StoreResult Store(const KeyFields& fields);
+  // The clear button forgets the typed cells it asked about. Both clears mark the project.
+  void ClearKeyByButton();
+  void ClearKeyByMenu();
+  void CopyKey();
+  void PasteKey();
+  // Writes `cp950` as the key name of `slot` and marks the project when the name changed; a
+  // no-op for a slot outside the table.
+  void RenameKey(int slot, std::string_view cp950);
+  // The current key's own line settings byte; the project stays unchanged.
+  void SetKeyLineSettings(std::uint8_t value);
+  // The transmission lists' byte into every key record.
+  void SetLineSettingsOfKeys(std::uint8_t value);
+  // The table taken to another layout; key 1 becomes current. True when key 1 was prepared.
+  bool Convert(int layout, std::uint8_t lineSettings);
+  // Slot 63 as the panel reported it after an upload; not an edit of the project.
+  void AdoptPanelHeader(const KeyRecord& header);
+
+  // Life cycle.
+  // An empty project before its layout; `keepFileName` after the old one was just saved.
+  void StartNewProject(bool keepFileName);
+  bool ApplyLayout(int layout, std::uint8_t lineSettings);
+  LoadResult Load(const std::string& fileName, const LoadedProject& loaded,
+                  std::uint8_t lineSettings);
+  // Nothing changes when the save fails; its reason is returned.
+  std::optional<std::string> Save(const std::string& fileName, const ProjectSettings& settings);
+  // Another display mode starts an empty project under the new-file name.
+  void SwitchDisplayMode(DisplayMode mode);
+
+  SessionSnapshot Snapshot() const;
+  void Restore(const SessionSnapshot& snapshot);
+
+ private:
+  ProjectDocument document_;
+  bool changed_ = false;
+  bool cellsEdited_ = false;
+  bool keyEditPending_ = false;
+  std::string fileName_{kNewProjectFileName};
+  bool showsRefusedFile_ = false;
+  DisplayMode displayMode_ = DisplayMode::Hex;
+  KeyRecord clipboard_{};
+  bool portClosed_ = false;
+  bool uploadEnabled_ = false;
+};
+
+}  // namespace qf40
