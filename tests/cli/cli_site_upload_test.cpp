@@ -44,7 +44,9 @@ class Site : public testing::Test {
   // Starts a simulated panel with `faults`; returns its device path.
   std::string AddPanel(std::vector<std::string> faults = {}) {
     const std::string record = dir_.file("frames" + std::to_string(panels_.size()) + ".bin");
-    faults.insert(faults.end(), {"--record", record});
+    // An answer that comes while the uploader still pauses after its frame is not counted; on a
+    // machine busy with many panels that pause can run long, so the panels answer late enough.
+    faults.insert(faults.end(), {"--record", record, "--answer-delay", "100"});
     auto sim = std::make_unique<SimProcess>(dir_.path().string(), faults);
     const std::string device = sim->FirstLine();
     EXPECT_FALSE(device.empty()) << sim->ErrorOutput();
@@ -102,7 +104,7 @@ TEST_F(Site, APlanOfFourPanelsGivesEachTheFramesOfASingleUpload) {
   EXPECT_NE(result.out.find("device"), std::string::npos) << "the summary has its header";
 }
 
-// Silence, a wrong identity and a missing device end those panels only.
+// Silence, a wrong identity, a missing device and one unplugged half-way end those panels only.
 TEST_F(Site, FailingPanelsLeaveTheOthersAlone) {
   const Bytes file = Project(0);
   const std::string path = Write("p.qfe", file);
@@ -110,26 +112,28 @@ TEST_F(Site, FailingPanelsLeaveTheOthersAlone) {
   const std::string silent = AddPanel({"--silent-at", "10"});
   const std::string wrong = AddPanel({"--bad-identity"});
   const std::string healthy2 = AddPanel();
+  const std::string unplugged = AddPanel({"--hangup-at", "20"});
   const std::string missing = dir_.file("unplugged");
 
-  const CliResult result = RunCli({"upload", path, "--port", healthy1, "--port", silent, "--port",
-                                   wrong, "--port", missing, "--port", healthy2});
+  const CliResult result =
+      RunCli({"upload", path, "--port", healthy1, "--port", silent, "--port", wrong, "--port",
+              missing, "--port", healthy2, "--port", unplugged});
   EXPECT_EQ(result.exitCode, 1) << result.err;
   EXPECT_EQ(Recorded(0), ExpectedFrames(file, false, true));
   EXPECT_EQ(Recorded(3), ExpectedFrames(file, false, true));
   EXPECT_EQ(Recorded(1).size(), (1 + 10) * kFrame);
   EXPECT_EQ(Recorded(2).size(), 1 * kFrame);
+  EXPECT_EQ(Recorded(4).size(), (1 + 20) * kFrame);
 
   struct Row {
     std::string device;
     const char* slots;
     const char* outcome;
   };
-  const Row rows[] = {{healthy1, "64/64", "載入成功"},
-                      {silent, "9/64", "介面設備無回應"},
-                      {wrong, "0/64", "版本錯誤!!"},
-                      {missing, "0/64", "無法開啟 COM 連接埠 (no such device)"},
-                      {healthy2, "64/64", "載入成功"}};
+  const Row rows[] = {
+      {healthy1, "64/64", "載入成功"}, {silent, "9/64", "介面設備無回應"},
+      {wrong, "0/64", "版本錯誤!!"},   {missing, "0/64", "無法開啟 COM 連接埠 (no such device)"},
+      {healthy2, "64/64", "載入成功"}, {unplugged, "19/64", "介面設備無回應"}};
   for (const Row& row : rows) {
     const std::string line = RowOf(result.out, row.device);
     EXPECT_NE(line.find(row.slots), std::string::npos) << line;

@@ -26,8 +26,10 @@ PanelJob JobFor(const std::string& device) {
 class ManyPanels : public ::testing::Test {
  protected:
   std::string AddPanel() {
-    sims_.push_back(std::make_unique<SimProcess>(dir_.path().string(),
-                                                 std::vector<std::string>{"--answer-delay", "35"}));
+    // Answers within the uploader's 30 ms pause are not counted: on a busy machine (or under
+    // ThreadSanitizer) the pause runs long, so the panels answer late enough.
+    sims_.push_back(std::make_unique<SimProcess>(
+        dir_.path().string(), std::vector<std::string>{"--answer-delay", "100"}));
     return sims_.back()->FirstLine();
   }
 
