@@ -22,7 +22,9 @@ void SerialPort::Impl::OpenPort(const LineSettings& requested, Outbox& out) {
   const std::string path = ChosenDevicePath();
   SetDevicePath(path);
   settings = requested;
-  baudRate.store(BaudRateOf(requested.baud));
+  // A value cast from outside the enum is refused by the line settings; it has no rate.
+  const bool knownBaud = static_cast<std::size_t>(requested.baud) < kBaudRates.size();
+  baudRate.store(knownBaud ? BaudRateOf(requested.baud) : 0);
 
   if (!buffer.ObtainCleared()) {
     lastFailure.store(OpenFailure::Other);

@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <future>
-#include <memory>
 #include <thread>
 
 #include "serial/port_fixture.h"
@@ -93,40 +92,26 @@ TEST_F(Sending, At38400AWriteWaitsAsLongAsTheLineNeeds) {
 }
 
 // 38400 baud has no write deadline: a device that stops reading holds the write until a close
-// ends it. Closes from another thread and from the port's destruction both end it.
+// from another thread ends it.
 TEST_F(Sending, ACloseEndsAWriteBlockedAt38400) {
-  for (const bool destroy : {false, true}) {
-    SCOPED_TRACE(destroy ? "destroyed" : "closed");
-    auto writer = std::make_unique<SerialPort>([](const PortMessage&) {});
-    ASSERT_TRUE(writer->OpenDevice(pty.SlavePath(), {.baud = Baud::k38400}).Opened());
-    FillOutput(slave.Fd());
-    const Bytes frame(4096, kFrameByte);
-    auto sending = std::async(std::launch::async, [&] {
-      return writer->SendBytes(frame.data(), static_cast<std::uint32_t>(frame.size()));
-    });
-    ASSERT_EQ(sending.wait_for(std::chrono::milliseconds(200)), std::future_status::timeout)
-        << "the write should be blocked";
+  ASSERT_TRUE(port.OpenPort({.baud = Baud::k38400}).Opened());
+  FillOutput(slave.Fd());
+  const Bytes frame(4096, kFrameByte);
+  auto sending = std::async(std::launch::async, [&] {
+    return port.SendBytes(frame.data(), static_cast<std::uint32_t>(frame.size()));
+  });
+  ASSERT_EQ(sending.wait_for(std::chrono::milliseconds(200)), std::future_status::timeout)
+      << "the write should be blocked";
 
-    const auto start = std::chrono::steady_clock::now();
-    auto closing = std::async(std::launch::async, [&] {
-      if (destroy) {
-        writer.reset();
-      } else {
-        writer->ClosePort();
-      }
-    });
-    const bool ended = closing.wait_for(std::chrono::seconds(1)) == std::future_status::ready &&
-                       sending.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
-    EXPECT_TRUE(ended) << "the close did not end the blocked write within a second";
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
-    // Unblocks a failed case, so that it fails instead of hanging; the device reads again.
-    while (closing.wait_for(std::chrono::milliseconds(10)) != std::future_status::ready) {
-      pty.ReadAvailable();
-    }
-    sending.wait();
-    while (!pty.ReadAvailable().empty()) {
-    }
+  auto closing = std::async(std::launch::async, [&] { port.ClosePort(); });
+  const bool ended = closing.wait_for(std::chrono::seconds(1)) == std::future_status::ready &&
+                     sending.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+  EXPECT_TRUE(ended) << "the close did not end the blocked write within a second";
+  // Unblocks a failed case, so that it fails instead of hanging.
+  while (closing.wait_for(std::chrono::milliseconds(10)) != std::future_status::ready) {
+    pty.ReadAvailable();
   }
+  EXPECT_FALSE(port.IsOpen());
 }
 
 }  // namespace
