@@ -50,7 +50,7 @@ Options ParseOptions(int argc, char** argv) {
   return options;
 }
 
-// The device end of a pseudo-terminal whose slave side the port opens as COM1.
+// The device end of a pseudo-terminal whose slave side the port opens.
 class Device {
  public:
   Device() {
@@ -62,7 +62,6 @@ class Device {
       std::exit(1);
     }
     slavePath_ = name;
-    setenv("QF40_COM1", name, 1);
   }
   ~Device() { close(master_); }
   const std::string& SlavePath() const { return slavePath_; }
@@ -234,8 +233,7 @@ int main(int argc, char** argv) {
                  MeasureArrival(device, 116, options.samples, reset, spin));
   }
 
-  port.OpenPort(19200, 8, qf40::serial::kParityNone, qf40::serial::kStopOne);
-  if (!port.IsOpen()) return 1;
+  if (!port.OpenDevice(device.SlavePath(), qf40::kPortDefaults).Opened()) return 1;
   const auto reset = [&] { port.ResetReceived(); };
   const auto spin = [&](std::int32_t n) {
     return SpinUntil([&] { return port.ReceivedCount(); }, n);

@@ -1,6 +1,7 @@
 // Uploads a 12-key project to qf40-panel-sim and prints the wall time against the protocol
 // floor (2000 ms + 64 x the longer of the 30 ms pause and the panel's answer delay) and the CPU
-// time the uploader used.
+// time the uploader used. With --panels N it also uploads to N simulated panels at once and
+// prints their wall time against one panel's alone, and the CPU time per panel.
 #include <signal.h>
 #include <spawn.h>
 #include <sys/resource.h>
@@ -8,22 +9,27 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <memory>
 #include <string>
 #include <string_view>
+#include <thread>
+#include <vector>
 
-#include "link/serial_link.h"
+#include "link/site_upload.h"
 #include "model/project_document.h"
-#include "protocol/upload_runner.h"
-#include "serial/serial_port.h"
 
 extern char** environ;
 
 namespace {
 
 using namespace qf40;
+using namespace std::chrono_literals;
 
 double CpuSeconds() {
   rusage usage{};
@@ -32,6 +38,13 @@ double CpuSeconds() {
     return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6;
   };
   return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
+std::string LoadAverage() {
+  std::ifstream loadavg("/proc/loadavg");
+  std::string one, five, fifteen;
+  loadavg >> one >> five >> fifteen;
+  return one + " " + five + " " + fifteen;
 }
 
 // The simulator as a child; its first output line is its device.
@@ -85,44 +98,109 @@ std::string FirstLine(std::string_view text) {
   return std::string(text.substr(0, text.find('\n')));
 }
 
+struct Run {
+  double wallMs = 0;
+  double cpuMs = 0;
+  int succeeded = 0;
+  std::vector<PanelState> states;
+};
+
+// Uploads to every device at once, watching as the command line does.
+Run UploadTo(const std::vector<std::string>& devices, const KeyTable& table) {
+  std::vector<PanelJob> jobs;
+  for (const std::string& device : devices) jobs.push_back({device, table, {}});
+  SiteUpload site(std::move(jobs), 0);
+  const double cpuBefore = CpuSeconds();
+  const auto start = std::chrono::steady_clock::now();
+  site.Start();
+  for (;;) {
+    const bool finished = site.AllFinished();
+    site.TakeEvents(finished ? 0ms : 100ms);
+    if (finished) break;
+  }
+  Run run;
+  run.wallMs =
+      std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+  run.cpuMs = (CpuSeconds() - cpuBefore) * 1000.0;
+  run.states = site.States();
+  run.succeeded = static_cast<int>(std::count_if(
+      run.states.begin(), run.states.end(), [](const PanelState& s) { return s.Succeeded(); }));
+  return run;
+}
+
+struct Options {
+  int answerDelayMs = 50;
+  int panels = 1;
+};
+
+Options ParseOptions(int argc, char** argv) {
+  Options options;
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    if (arg == "--panels" && i + 1 < argc) {
+      options.panels = std::clamp(std::atoi(argv[++i]), 1, 64);
+    } else if (arg == "--answer-delay" && i + 1 < argc) {
+      options.answerDelayMs = std::atoi(argv[++i]);
+    } else if (!arg.empty() && std::isdigit(static_cast<unsigned char>(arg[0]))) {
+      options.answerDelayMs = std::atoi(arg.c_str());  // the older spelling: the delay alone
+    } else {
+      std::fprintf(stderr, "usage: %s [--panels N] [--answer-delay MS]\n", argv[0]);
+      std::exit(2);
+    }
+  }
+  return options;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  const int answerDelayMs = argc > 1 ? std::atoi(argv[1]) : 50;
-  Simulator sim(answerDelayMs);
-  if (sim.device.empty()) {
-    std::fprintf(stderr, "upload bench: the simulator did not start (%s)\n", QF40_PANEL_SIM_PATH);
-    return 1;
+  const Options options = ParseOptions(argc, argv);
+  std::vector<std::unique_ptr<Simulator>> sims;
+  std::vector<std::string> devices;
+  for (int i = 0; i < options.panels; ++i) {
+    sims.push_back(std::make_unique<Simulator>(options.answerDelayMs));
+    if (sims.back()->device.empty()) {
+      std::fprintf(stderr, "upload bench: the simulator did not start (%s)\n", QF40_PANEL_SIM_PATH);
+      return 1;
+    }
+    devices.push_back(sims.back()->device);
   }
-  ::setenv("QF40_COM1", sim.device.c_str(), 1);
-  serial::SerialPort port;
-  SerialLink link(port);
-  link.Open(kPortDefaults);
-  if (!link.IsOpen()) return 1;
-
   const KeyTable table = TwelveKeyProject();
-  protocol::SteadyClock clock;
-  protocol::UploadEngine engine(table, {});
-  const double cpuBefore = CpuSeconds();
-  const auto start = std::chrono::steady_clock::now();
-  const protocol::UploadReport report = protocol::RunUpload(engine, link, clock);
-  const auto wall =
-      std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start);
-  const double cpuMs = (CpuSeconds() - cpuBefore) * 1000.0;
+  const std::string loadBefore = LoadAverage();
 
+  const Run one = UploadTo({devices.front()}, table);
   const double floorMs =
       protocol::kHandshakeListenMs +
-      protocol::kUploadSlots * std::max<double>(protocol::kSlotPauseMs, answerDelayMs);
-  std::printf("upload of a 12-key project to qf40-panel-sim (answer delay %d ms)\n", answerDelayMs);
+      protocol::kUploadSlots * std::max<double>(protocol::kSlotPauseMs, options.answerDelayMs);
+  std::printf(
+      "upload of a 12-key project to qf40-panel-sim (answer delay %d ms), %u cores, "
+      "load %s\n",
+      options.answerDelayMs, std::thread::hardware_concurrency(), loadBefore.c_str());
+  std::printf("one panel alone\n");
   std::printf("  status:      %s, %d of 64 slots acknowledged\n",
-              FirstLine(protocol::StatusText(report.status)).c_str(), report.slotsAcknowledged);
-  if (answerDelayMs <= static_cast<int>(protocol::kSlotPauseMs)) {
+              FirstLine(protocol::StatusText(one.states.front().report.status)).c_str(),
+              one.states.front().report.slotsAcknowledged);
+  if (options.answerDelayMs <= static_cast<int>(protocol::kSlotPauseMs)) {
     std::printf("  (answers within the 30 ms pause are not counted: use a delay above 30 ms)\n");
   }
-  std::printf("  wall time:   %.0f ms\n", wall.count());
-  std::printf("  floor:       %.0f ms (2000 + 64 x max(30, %d))\n", floorMs, answerDelayMs);
-  std::printf("  wall/floor:  %.3f (goal <= 1.03)\n", wall.count() / floorMs);
-  std::printf("  uploader CPU: %.1f ms = %.2f %% of one core (goal <= 5 %%)\n", cpuMs,
-              100.0 * cpuMs / wall.count());
-  return report.status == protocol::UploadStatus::Succeeded ? 0 : 1;
+  std::printf("  wall time:   %.0f ms\n", one.wallMs);
+  std::printf("  floor:       %.0f ms (2000 + 64 x max(30, %d))\n", floorMs, options.answerDelayMs);
+  std::printf("  wall/floor:  %.3f (goal <= 1.03)\n", one.wallMs / floorMs);
+  std::printf("  uploader CPU: %.1f ms = %.2f %% of one core (goal <= 5 %%)\n", one.cpuMs,
+              100.0 * one.cpuMs / one.wallMs);
+  bool ok = one.succeeded == 1;
+
+  if (options.panels > 1) {
+    const Run many = UploadTo(devices, table);
+    const int n = options.panels;
+    std::printf("%d panels at once\n", n);
+    std::printf("  succeeded:   %d of %d\n", many.succeeded, n);
+    std::printf("  wall time:   %.0f ms\n", many.wallMs);
+    std::printf("  N at once / one alone: %.3f (goal <= 1.10)\n", many.wallMs / one.wallMs);
+    std::printf("  uploader CPU: %.1f ms = %.2f %% of one core, %.2f %% per panel (goal < 2 %%)\n",
+                many.cpuMs, 100.0 * many.cpuMs / many.wallMs, 100.0 * many.cpuMs / many.wallMs / n);
+    std::printf("  load after:  %s\n", LoadAverage().c_str());
+    ok = ok && many.succeeded == n;
+  }
+  return ok ? 0 : 1;
 }

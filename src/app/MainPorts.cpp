@@ -9,6 +9,7 @@
 #include "app/MessageTexts.h"
 #include "app/Unit5.h"
 #include "model/hex_text.h"
+#include "model/upload_values.h"
 #include "serial/serial_port.h"
 
 namespace {
@@ -34,7 +35,7 @@ QString PortMapping(int portNumber) {
 }
 
 bool IsOpenFailure(const qf40::serial::PortMessage& message) {
-  return message.text.starts_with("Can't open ") || message.text == "無法開啟 COM 連接埠";
+  return message.kind == qf40::serial::PortMessage::Kind::OpenFailed;
 }
 
 }  // namespace
@@ -44,10 +45,10 @@ void TForm1::SetUploadDialog(TForm5* dialog) {
 }
 
 qf40::protocol::SlotFrameValues TForm1::UploadFrameValues() const {
-  auto value = [this](int box) {
-    return qf40::NumberBoxValue(app::ToCellText(globalValueBoxes_[box]->text()));
+  auto number = [this](int box) {
+    return qf40::NumberBoxInt(app::ToCellText(globalValueBoxes_[box]->text()));
   };
-  return {{value(0), value(1), value(2)}, session_.Document().UploadsBoxValues()};
+  return qf40::UploadFrameValues(session_.Document(), {number(0), number(1), number(2)});
 }
 
 QString TForm1::PortMessageDetail(const qf40::serial::PortMessage& message) const {

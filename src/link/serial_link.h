@@ -15,6 +15,7 @@ class SerialLink final : public protocol::Port {
   bool IsOpen() const override { return port_.IsOpen(); }
   bool DeviceLost() const override { return port_.DeviceLost(); }
   bool Send(std::span<const std::uint8_t> bytes) override;
+  void EndBlockedSend() override { port_.EndBlockedSend(); }
   void Drain() override { port_.DrainOutput(); }
   void ResetReceived() override { port_.ResetReceived(); }
   std::int32_t ReceivedCount() const override { return port_.ReceivedCount(); }

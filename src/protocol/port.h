@@ -26,6 +26,9 @@ class Port {
   virtual bool DeviceLost() const = 0;
 
   virtual bool Send(std::span<const std::uint8_t> bytes) = 0;
+  // Ends a Send that waits for a device that takes no more bytes (a write at 38400 baud has no
+  // deadline), from another thread; the port stays open.
+  virtual void EndBlockedSend() {}
   // Returns once everything sent has left.
   virtual void Drain() = 0;
 

@@ -19,13 +19,14 @@ class ReceiveThread {
   ReceiveThread(const ReceiveThread&) = delete;
   ReceiveThread& operator=(const ReceiveThread&) = delete;
 
-  // Asks the loop to end; it stops sleeping at once.
+  // Asks the loop to end; it stops sleeping at once (a reply it is writing goes on).
   void RequestStop() { clock_.Stop(); }
-  // RequestStop and wait for the thread. A listener that waits for this thread's caller must be
-  // released first.
+  // RequestStop, end a reply blocked in its write, and wait for the thread. A listener that
+  // waits for this thread's caller must be released first.
   void Stop();
 
  private:
+  Port& port_;
   StoppableClock clock_;
   ChunkResponder responder_;
   ReceiveLoop loop_;

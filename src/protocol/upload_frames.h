@@ -7,26 +7,15 @@
 #include <span>
 
 #include "model/key_record.h"
+#include "model/upload_values.h"
 
 namespace qf40::protocol {
 
 inline constexpr std::size_t kUploadFrameSize = 116;
 using UploadFrame = std::array<std::uint8_t, kUploadFrameSize>;
 
-// The three global-value boxes of the window ("1 ON", "OFF", "2 ON") as numbers, read when the
-// upload starts.
-struct BoxValues {
-  std::uint8_t onValue1 = 255;
-  std::uint8_t offValue = 255;
-  std::uint8_t onValue2 = 255;
-};
-
-// What a slot frame takes from outside the table.
-struct SlotFrameValues {
-  BoxValues boxes;
-  // Only an advanced project sends "OFF" and "2 ON" from the boxes; every other sends 1 and 1.
-  bool uploadsBoxValues = false;
-};
+using qf40::BoxValues;
+using qf40::SlotFrameValues;
 
 UploadFrame HandshakeFrame();
 

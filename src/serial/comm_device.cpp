@@ -50,7 +50,7 @@ DeviceOpenResult OpenExclusive(const std::string& path) {
     fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
   } while (fd < 0 && errno == EINTR);
   if (fd < 0) return Failed(-1, errno, ClassifyOpenError(errno));
-  if (!::isatty(fd)) return Failed(fd, ENOTTY, OpenFailure::Other);
+  if (!::isatty(fd)) return Failed(fd, ENOTTY, OpenFailure::NotSerialDevice);
   // The lock first: TIOCEXCL set on a device another program holds would outlive our attempt.
   if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
     const int error = errno;

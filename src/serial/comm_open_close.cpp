@@ -16,7 +16,6 @@ namespace {
 
 std::string ReasonFor(const DeviceOpenResult& result) {
   if (result.failure != OpenFailure::Other) return OpenFailureReason(result.failure);
-  if (result.error == ENOTTY) return "not a serial device";
   return std::strerror(result.error);
 }
 
@@ -28,7 +27,7 @@ const char* HintFor(OpenFailure failure) {
     case OpenFailure::InUse:
       return " (another program holds it; fuser shows which)";
     case OpenFailure::NoSuchDevice:
-      return " (set QF40_COM<n> to the device path of the adapter)";
+      return " (choose the adapter's device path, or set QF40_COM<n> to it)";
     default:
       return "";
   }
@@ -41,10 +40,7 @@ void CloseQuietly(int& descriptor) {
 
 }  // namespace
 
-bool SerialPort::Impl::CommOpen(Outbox& out) {
-  const std::string path = DevicePathForPort(portNumber);
-  SetDevicePath(path);
-
+bool SerialPort::Impl::CommOpen(const std::string& path, Outbox& out) {
   const DeviceOpenResult device = OpenExclusive(path);
   if (device.fd < 0) {
     lastFailure.store(device.failure);
@@ -66,7 +62,7 @@ bool SerialPort::Impl::CommOpen(Outbox& out) {
     DebugLine("%s: %s", path.c_str(), failureReason.c_str());
     return false;
   }
-  writeMsPerByte = 19200 / settings.baudRate;
+  writeMsPerByte = 19200 / BaudRateOf(settings.baud);
 
   wakeFd = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
   std::string threadError;
@@ -95,7 +91,8 @@ bool SerialPort::Impl::CommOpen(Outbox& out) {
 
   open.store(true);
   DebugLine("%s open: %u baud, %u data bits, parity %u, stop bits %u", path.c_str(),
-            settings.baudRate, settings.dataBits, settings.parity, settings.stopBits);
+            BaudRateOf(settings.baud), DataBitCount(settings.dataBits), ParityCode(settings.parity),
+            StopBitsCode(settings.stopBits));
   return true;
 }
 

@@ -28,11 +28,12 @@ int PollTimeout(std::optional<Clock::time_point> deadline) {
 struct WriteOutcome {
   std::size_t written = 0;
   int error = 0;
+  bool aborted = false;
 };
 
 // Non-blocking writes, sleeping in poll() while the device has no room, until all is queued,
-// the deadline passes or the device fails.
-WriteOutcome WriteAll(int fd, const std::uint8_t* data, std::size_t count,
+// the deadline passes, the device fails or `abortFd` is raised.
+WriteOutcome WriteAll(int fd, int abortFd, const std::uint8_t* data, std::size_t count,
                       std::optional<Clock::time_point> deadline) {
   WriteOutcome outcome;
   while (outcome.written < count) {
@@ -46,11 +47,17 @@ WriteOutcome WriteAll(int fd, const std::uint8_t* data, std::size_t count,
       outcome.error = errno;
       return outcome;
     }
-    pollfd room{fd, POLLOUT, 0};
-    const int ready = ::poll(&room, 1, PollTimeout(deadline));
+    // A negative abortFd is ignored by poll().
+    pollfd watched[2] = {{fd, POLLOUT, 0}, {abortFd, POLLIN, 0}};
+    const pollfd& room = watched[0];
+    const int ready = ::poll(watched, 2, PollTimeout(deadline));
     if (ready == 0) return outcome;  // deadline passed
     if (ready < 0 && errno != EINTR) {
       outcome.error = errno;
+      return outcome;
+    }
+    if (ready > 0 && watched[1].revents != 0) {
+      outcome.aborted = true;
       return outcome;
     }
     if (ready > 0 && (room.revents & POLLOUT) == 0) {
@@ -62,6 +69,22 @@ WriteOutcome WriteAll(int fd, const std::uint8_t* data, std::size_t count,
 }
 
 }  // namespace
+
+// Stays raised until the last close that raised it has the device, so that no write started
+// in between blocks a close still waiting.
+void SerialPort::Impl::RaiseWriteAbort() {
+  std::lock_guard lock(abortMutex);
+  if (closesWaiting++ > 0 || abortWriteFd < 0) return;
+  const std::uint64_t one = 1;
+  [[maybe_unused]] const ssize_t written = ::write(abortWriteFd, &one, sizeof one);
+}
+
+void SerialPort::Impl::ClearWriteAbort() {
+  std::lock_guard lock(abortMutex);
+  if (--closesWaiting > 0 || abortWriteFd < 0) return;
+  std::uint64_t count = 0;
+  [[maybe_unused]] const ssize_t read = ::read(abortWriteFd, &count, sizeof count);
+}
 
 int SerialPort::Impl::CommRead(std::uint8_t* dest, std::uint32_t maximum) {
   int waiting = 0;
@@ -85,7 +108,11 @@ bool SerialPort::Impl::CommWrite(const std::uint8_t* data, std::uint32_t count, 
     deadline = Clock::now() + std::chrono::milliseconds(std::uint64_t{writeMsPerByte} * count);
   }
 
-  const WriteOutcome outcome = WriteAll(fd, data, count, deadline);
+  const WriteOutcome outcome = WriteAll(fd, abortWriteFd, data, count, deadline);
+  if (outcome.aborted) {
+    DebugLine("Write ended by a close after %zu of %u bytes", outcome.written, count);
+    return outcome.written > 0;
+  }
   if (outcome.error != 0) {
     if (IsDisconnectError(outcome.error)) {
       if (MarkDeviceLost(outcome.error)) {
@@ -104,7 +131,7 @@ bool SerialPort::Impl::CommWrite(const std::uint8_t* data, std::uint32_t count, 
 
   // As on the line itself, the caller is held until the bytes have gone out (or the deadline,
   // when it has passed already, only asks what is left).
-  const std::size_t queued = WaitUntilSent(fd, settings.baudRate, deadline);
+  const std::size_t queued = WaitUntilSent(fd, BaudRateOf(settings.baud), deadline);
   const std::size_t sent = outcome.written - std::min(queued, outcome.written);
   if (sent == count) {
     DebugLine("%zu bytes written", sent);

@@ -1,8 +1,6 @@
 // The only file that speaks termios2: <asm/termbits.h> must not meet <termios.h>.
 #include "serial/line_control.h"
 
-#include "model/line_settings.h"
-
 #include <asm/termbits.h>
 #include <linux/major.h>
 #include <sys/ioctl.h>
@@ -27,25 +25,26 @@ bool ReadTermios(int fd, termios2& t) {
   return true;
 }
 
+// The enums hold every other choice; values cast from outside them are refused as well.
 bool Validate(const LineSettings& s, std::string& reason) {
-  if (!IsSupportedBaudRate(s.baudRate)) {
-    reason = "unsupported baud rate " + std::to_string(s.baudRate);
+  if (static_cast<std::size_t>(s.baud) >= kBaudRates.size()) {
+    reason = "unknown baud item " + std::to_string(static_cast<int>(s.baud));
     return false;
   }
-  if (s.dataBits != 7 && s.dataBits != 8) {
-    reason = "unsupported data bits " + std::to_string(s.dataBits) + " (7 or 8)";
+  if (s.dataBits != DataBits::Seven && s.dataBits != DataBits::Eight) {
+    reason = "unknown data-bit item " + std::to_string(static_cast<int>(s.dataBits));
     return false;
   }
-  if (s.parity > 2) {
-    reason = "unknown parity code " + std::to_string(s.parity);
+  if (ParityCode(s.parity) > ParityCode(Parity::Even)) {
+    reason = "unknown parity code " + std::to_string(ParityCode(s.parity));
     return false;
   }
-  if (s.stopBits == 1) {
+  if (s.stopBits == StopBits::OneAndHalf) {
     reason = "one and a half stop bits are not available on Linux";
     return false;
   }
-  if (s.stopBits > 2) {
-    reason = "unknown stop-bit code " + std::to_string(s.stopBits);
+  if (StopBitsCode(s.stopBits) > StopBitsCode(StopBits::Two)) {
+    reason = "unknown stop-bit code " + std::to_string(StopBitsCode(s.stopBits));
     return false;
   }
   return true;
@@ -66,16 +65,16 @@ void MakeRaw(termios2& t) {
 void SetFrame(termios2& t, const LineSettings& s) {
   t.c_cflag &= ~(CBAUD | (CBAUD << IBSHIFT) | CSIZE | PARENB | PARODD | CMSPAR | CSTOPB | CRTSCTS);
   t.c_cflag |= BOTHER | (BOTHER << IBSHIFT) | CLOCAL | CREAD;
-  t.c_ospeed = s.baudRate;
-  t.c_ispeed = s.baudRate;
-  t.c_cflag |= s.dataBits == 7 ? CS7 : CS8;
-  if (s.parity != 0) {
+  t.c_ospeed = BaudRateOf(s.baud);
+  t.c_ispeed = BaudRateOf(s.baud);
+  t.c_cflag |= s.dataBits == DataBits::Seven ? CS7 : CS8;
+  if (s.parity != Parity::None) {
     t.c_cflag |= PARENB;
-    if (s.parity == 1) t.c_cflag |= PARODD;
+    if (s.parity == Parity::Odd) t.c_cflag |= PARODD;
   }
   // Bytes with a parity error are kept as received: input checking would turn them into 0.
   t.c_iflag &= ~INPCK;
-  if (s.stopBits == 2) t.c_cflag |= CSTOPB;
+  if (s.stopBits == StopBits::Two) t.c_cflag |= CSTOPB;
 }
 
 // A pseudo-terminal has no line: it always reports 8 data bits without parity.
@@ -109,10 +108,6 @@ bool Verify(int fd, const termios2& wanted, std::string& reason) {
 }
 
 }  // namespace
-
-bool IsSupportedBaudRate(std::uint32_t baudRate) {
-  return BaudOfRate(baudRate).has_value();
-}
 
 bool ApplyLineSettings(int fd, const LineSettings& settings, std::string& reason) {
   if (!Validate(settings, reason)) return false;

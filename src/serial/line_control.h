@@ -7,20 +7,13 @@
 #include <optional>
 #include <string>
 
+#include "model/line_settings.h"
+
 namespace qf40::serial {
 
-struct LineSettings {
-  std::uint32_t baudRate = 19200;
-  std::uint8_t dataBits = 8;
-  std::uint8_t parity = 0;    // 0 none, 1 odd, 2 even
-  std::uint8_t stopBits = 0;  // 0 one, 1 one and a half, 2 two
-};
-
-// The nine rates the panels speak.
-bool IsSupportedBaudRate(std::uint32_t baudRate);
-
 // Puts the device in raw mode with these settings, no flow control, parity checking on input.
-// On failure returns false and says why in `reason` ("unsupported baud rate 0", ...).
+// On failure returns false and says why in `reason` ("one and a half stop bits are not
+// available on Linux", ...).
 bool ApplyLineSettings(int fd, const LineSettings& settings, std::string& reason);
 
 // What the device holds now.

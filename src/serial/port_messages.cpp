@@ -13,6 +13,8 @@ std::string OpenFailureReason(OpenFailure failure) {
       return "in use by another program";
     case OpenFailure::PermissionDenied:
       return "permission denied — the user needs to be in the dialout group";
+    case OpenFailure::NotSerialDevice:
+      return "not a serial device";
     case OpenFailure::LineSettings:
       return "the device refused the line settings";
     case OpenFailure::Thread:
@@ -25,19 +27,22 @@ std::string OpenFailureReason(OpenFailure failure) {
 }
 
 PortMessage MemoryErrorMessage() {
-  return {"記憶體錯誤", "錯誤", PortMessage::Icon::Information, ""};
+  return {"記憶體錯誤", "錯誤", PortMessage::Icon::Information, "", PortMessage::Kind::OutOfMemory};
 }
 
 PortMessage CantOpenMessage(const std::string& devicePath, const std::string& reason) {
-  return {"Can't open " + devicePath + "!", "", PortMessage::Icon::Error, reason};
+  return {"Can't open " + devicePath + "!", "", PortMessage::Icon::Error, reason,
+          PortMessage::Kind::OpenFailed};
 }
 
 PortMessage CannotOpenComPortMessage(const std::string& reason) {
-  return {"無法開啟 COM 連接埠", "錯誤", PortMessage::Icon::Information, reason};
+  return {"無法開啟 COM 連接埠", "錯誤", PortMessage::Icon::Information, reason,
+          PortMessage::Kind::OpenFailed};
 }
 
 PortMessage CantCreateWatchThreadMessage(const std::string& reason) {
-  return {"Can't Create Watch Thread!", "", PortMessage::Icon::Error, reason};
+  return {"Can't Create Watch Thread!", "", PortMessage::Icon::Error, reason,
+          PortMessage::Kind::WatchThreadFailed};
 }
 
 PortMessage CommErrorMessage(unsigned code, const std::string& detail) {
@@ -46,9 +51,11 @@ PortMessage CommErrorMessage(unsigned code, const std::string& detail) {
 
 PortMessage DeviceLostMessage(unsigned code, const std::string& devicePath,
                               const std::string& cause) {
-  return CommErrorMessage(code, devicePath + ": " + cause +
-                                    ". Reading has stopped; choose the port again once the "
-                                    "device is back.");
+  PortMessage message = CommErrorMessage(code, devicePath + ": " + cause +
+                                                   ". Reading has stopped; choose the port again "
+                                                   "once the device is back.");
+  message.kind = PortMessage::Kind::DeviceLost;
+  return message;
 }
 
 // One running call of the installed sink. It calls a copy, so that SetSink may replace the sink

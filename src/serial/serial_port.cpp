@@ -1,5 +1,10 @@
 #include "serial/serial_port.h"
 
+#include <sys/eventfd.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 #include <utility>
 
 #include "serial/comm_device.h"
@@ -14,9 +19,12 @@ void SerialPort::Impl::OpenPort(const LineSettings& requested, Outbox& out) {
 
   lastFailure.store(OpenFailure::None);
   failureReason.clear();
-  portNumber = static_cast<std::uint8_t>(currentPortNumber.load());
+  const std::string path = ChosenDevicePath();
+  SetDevicePath(path);
   settings = requested;
-  baudRate.store(requested.baudRate);
+  // A value cast from outside the enum is refused by the line settings; it has no rate.
+  const bool knownBaud = static_cast<std::size_t>(requested.baud) < kBaudRates.size();
+  baudRate.store(knownBaud ? BaudRateOf(requested.baud) : 0);
 
   if (!buffer.ObtainCleared()) {
     lastFailure.store(OpenFailure::Other);
@@ -24,7 +32,15 @@ void SerialPort::Impl::OpenPort(const LineSettings& requested, Outbox& out) {
     out.push_back(MemoryErrorMessage());
     return;
   }
-  if (!CommOpen(out)) out.push_back(CannotOpenComPortMessage(failureReason));
+  if (!CommOpen(path, out)) out.push_back(CannotOpenComPortMessage(failureReason));
+}
+
+std::string SerialPort::Impl::ChosenDevicePath() const {
+  {
+    std::lock_guard lock(pathMutex);
+    if (chosenPath) return *chosenPath;
+  }
+  return DevicePathForPort(currentPortNumber.load());
 }
 
 bool SerialPort::Impl::MarkDeviceLost(int error) {
@@ -46,10 +62,15 @@ std::string SerialPort::Impl::CurrentDevicePath() const {
 SerialPort::SerialPort(MessageSink sink) : impl_(std::make_unique<Impl>()) {
   DebugEnabled();
   impl_->messages.SetSink(std::move(sink));
+  // Without it a write at 38400 baud can still block a close; everything else works.
+  impl_->abortWriteFd = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+  if (impl_->abortWriteFd < 0)
+    DebugLine("no eventfd to end blocked writes: %s", std::strerror(errno));
 }
 
 SerialPort::~SerialPort() {
   ClosePort();
+  if (impl_->abortWriteFd >= 0) ::close(impl_->abortWriteFd);
 }
 
 void SerialPort::SetCurrentPortNumber(int portNumber) {
@@ -57,30 +78,42 @@ void SerialPort::SetCurrentPortNumber(int portNumber) {
     DebugLine("port number %d ignored: ports are 1 to 8", portNumber);
     return;
   }
+  std::lock_guard lock(impl_->pathMutex);
   impl_->currentPortNumber.store(portNumber);
+  impl_->chosenPath.reset();
+}
+
+void SerialPort::SelectDevicePath(std::string path) {
+  std::lock_guard lock(impl_->pathMutex);
+  impl_->chosenPath = std::move(path);
 }
 
 int SerialPort::CurrentPortNumber() const {
   return impl_->currentPortNumber.load();
 }
 
-void SerialPort::OpenPort(std::uint32_t baudRate, std::uint8_t dataBits, std::uint8_t parity,
-                          std::uint8_t stopBits) {
+OpenResult SerialPort::OpenPort(const qf40::LineSettings& settings) {
   Impl::Outbox out;
+  OpenResult result;
   {
     std::lock_guard lock(impl_->deviceMutex);
-    impl_->OpenPort({baudRate, dataBits, parity, stopBits}, out);
+    impl_->OpenPort(settings, out);
+    result = {impl_->lastFailure.load(), impl_->failureReason, impl_->CurrentDevicePath()};
   }
   for (const PortMessage& message : out) impl_->messages.Emit(message);
+  return result;
 }
 
-void SerialPort::OpenPort(const qf40::LineSettings& settings) {
-  OpenPort(BaudRateOf(settings.baud), DataBitCount(settings.dataBits), ParityCode(settings.parity),
-           StopBitsCode(settings.stopBits));
+OpenResult SerialPort::OpenDevice(const std::string& path, const qf40::LineSettings& settings) {
+  SelectDevicePath(path);
+  return OpenPort(settings);
 }
 
 void SerialPort::ClosePort() {
+  // A send blocked in a write holds deviceMutex: end it first.
+  impl_->RaiseWriteAbort();
   std::lock_guard lock(impl_->deviceMutex);
+  impl_->ClearWriteAbort();
   if (impl_->fd < 0) return;
   impl_->CommClose();
 }
@@ -113,6 +146,12 @@ bool SerialPort::SendBytes(const std::uint8_t* data, std::uint32_t count) {
   }
   for (const PortMessage& message : out) impl_->messages.Emit(message);
   return sent;
+}
+
+void SerialPort::EndBlockedSend() {
+  impl_->RaiseWriteAbort();
+  std::lock_guard lock(impl_->deviceMutex);
+  impl_->ClearWriteAbort();
 }
 
 void SerialPort::DrainOutput() {

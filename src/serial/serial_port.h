@@ -17,20 +17,37 @@ namespace qf40::serial {
 inline constexpr std::size_t kReceiveBufferSize = 4096;
 inline constexpr std::size_t kReadChunk = 80;
 
-// Line-setting codings: parity 0 none, 1 odd, 2 even; stop bits 0 one, 1 one and a half, 2 two.
-enum Parity : std::uint8_t { kParityNone = 0, kParityOdd = 1, kParityEven = 2 };
-enum StopBits : std::uint8_t { kStopOne = 0, kStopOneAndHalf = 1, kStopTwo = 2 };
-
 // Why an open failed, so that the user can tell the cases apart.
-enum class OpenFailure { None, NoSuchDevice, InUse, PermissionDenied, LineSettings, Thread, Other };
+enum class OpenFailure {
+  None,
+  NoSuchDevice,
+  InUse,
+  PermissionDenied,
+  NotSerialDevice,
+  LineSettings,
+  Thread,
+  Other,
+};
+
+// How an open ended: the failure kind and the system's reason, for callers to act on without
+// reading a message text.
+struct OpenResult {
+  OpenFailure failure = OpenFailure::None;
+  std::string reason;  // "no such device", "in use by another program", ...; empty when open
+  std::string devicePath;
+  bool Opened() const { return failure == OpenFailure::None; }
+  friend bool operator==(const OpenResult&, const OpenResult&) = default;
+};
 
 // A message for the user. The window shows it as a message box on the UI thread.
 struct PortMessage {
   enum class Icon { Information, Error };
+  enum class Kind { OpenFailed, WatchThreadFailed, OutOfMemory, CommError, DeviceLost };
   std::string text;     // "Can't open /dev/ttyS0!", "無法開啟 COM 連接埠", "<CE-5>", ...
   std::string caption;  // "錯誤", or empty for the platform's default caption
   Icon icon = Icon::Information;
   std::string detail;  // the reason of a failed open, shown as informative text
+  Kind kind = Kind::CommError;
 };
 // Called on the thread that raised the message (the receive thread for a lost device), possibly
 // on two threads at once: it must return promptly (queue the box, never wait for it or for a
@@ -48,13 +65,16 @@ class SerialPort {
   SerialPort(const SerialPort&) = delete;
   SerialPort& operator=(const SerialPort&) = delete;
 
-  // Port number 1..8 that the next OpenPort uses; 1 at start.
+  // Port number 1..8 whose device the next OpenPort uses; 1 at start. Forgets a chosen path.
   void SetCurrentPortNumber(int portNumber);
   int CurrentPortNumber() const;
+  // The next OpenPort uses this device path instead of a port number's device.
+  void SelectDevicePath(std::string path);
 
-  void OpenPort(std::uint32_t baudRate, std::uint8_t dataBits, std::uint8_t parity,
-                std::uint8_t stopBits);
-  void OpenPort(const qf40::LineSettings& settings);
+  // Closes what is open and opens the chosen device; the user is also told of a failure.
+  OpenResult OpenPort(const qf40::LineSettings& settings);
+  // SelectDevicePath, then OpenPort.
+  OpenResult OpenDevice(const std::string& path, const qf40::LineSettings& settings);
   void ClosePort();
   bool IsOpen() const;
   OpenFailure LastOpenFailure() const;
@@ -65,7 +85,10 @@ class SerialPort {
   // True while the receive thread is reading the open device.
   bool Receiving() const;
 
+  // A send waits, with no deadline at 38400 baud, while the device takes no more bytes; a close
+  // or EndBlockedSend from another thread ends it.
   bool SendBytes(const std::uint8_t* data, std::uint32_t count);
+  void EndBlockedSend();
   void DrainOutput();
   void ResetReceived();
   std::int32_t ReceivedCount() const;

@@ -5,6 +5,7 @@
 #include <atomic>
 #include <cstdint>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -22,12 +23,15 @@ struct SerialPort::Impl {
 
   // The steps below run with deviceMutex held, except the WatchThread.
   void OpenPort(const LineSettings& requested, Outbox& out);
-  bool CommOpen(Outbox& out);
+  bool CommOpen(const std::string& path, Outbox& out);
   bool CommSetLine(int device, const LineSettings& line, std::string& reason);
+  std::string ChosenDevicePath() const;
   void CommClose();
   // Bytes read (never waits for more than the device holds), or -errno when the device failed.
   int CommRead(std::uint8_t* dest, std::uint32_t maximum);
   bool CommWrite(const std::uint8_t* data, std::uint32_t count, Outbox& out);
+  void RaiseWriteAbort();
+  void ClearWriteAbort();
   void WatchThread(std::string path);
 
   // True for the first caller only after an open: the user hears of a lost device once. Waiters
@@ -44,10 +48,15 @@ struct SerialPort::Impl {
   mutable std::mutex deviceMutex;
   int fd = -1;
   int wakeFd = -1;  // eventfd through which a close wakes the WatchThread
+  // An eventfd for the port's whole life, raised by a close before it waits for deviceMutex:
+  // a write that the other end does not take (38400 baud has no deadline) gives up at once.
+  int abortWriteFd = -1;
+  std::mutex abortMutex;  // raised while closesWaiting > 0
+  int closesWaiting = 0;
   std::thread watchThread;
   LineSettings settings;
-  std::uint8_t portNumber = 0;
-  std::uint32_t writeMsPerByte = 0;  // 0: writes have no deadline
+  std::optional<std::string> chosenPath;  // a device chosen by path rather than by number
+  std::uint32_t writeMsPerByte = 0;       // 0: writes have no deadline
   std::string failureReason;
 
   std::atomic<bool> running{false};

@@ -181,15 +181,40 @@ TEST_P(UsageErrors, ExitTwoAndWriteNothing) {
 INSTANTIATE_TEST_SUITE_P(Arguments, UsageErrors, ::testing::ValuesIn(kUsageCases),
                          test_support::CaseName{});
 
-TEST(Output, UnwritableOutputIsAFailure) {
+// Standard output that cannot be written fails a command whose result it is; a command whose
+// work went elsewhere (a file written) keeps its outcome and warns.
+TEST(Output, UnwritableOutputFailsOnlyACommandWhoseResultItIs) {
   TempDir dir;
   const std::string path = dir.file("project.qfe");
   WriteFileBytes(path, NewProjectFile(5));
-  for (const auto& args :
-       {std::vector<std::string>{"info", path}, std::vector<std::string>{"dump", "--json", path}}) {
-    const CliResult r = RunCli(args, "/dev/full");
-    EXPECT_EQ(r.exitCode, 1) << args.front();
-    EXPECT_NE(r.err.find("cannot write the output"), std::string::npos) << r.err;
+  ASSERT_EQ(RunCli({"export", path, "-o", dir.file("p.json")}).exitCode, 0);
+  struct Case {
+    std::vector<std::string> args;
+    int exitCode;
+    const char* said;
+    std::string written;  // the file the command writes, if any
+  };
+  const Case cases[] = {
+      {{"info", path}, 1, "cannot write the output", ""},
+      {{"dump", "--json", path}, 1, "cannot write the output", ""},
+      {{"export", path}, 1, "cannot write the output", ""},
+      {{"import", dir.file("p.json"), "-o", dir.file("back.qfe")},
+       0,
+       "warning: cannot write to standard output",
+       dir.file("back.qfe")},
+      {{"new", "--layout", "3", dir.file("new.qfe")},
+       0,
+       "warning: cannot write to standard output",
+       dir.file("new.qfe")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args.front());
+    const CliResult r = RunCli(c.args, "/dev/full");
+    EXPECT_EQ(r.exitCode, c.exitCode) << r.err;
+    EXPECT_NE(r.err.find(c.said), std::string::npos) << r.err;
+    if (!c.written.empty()) {
+      EXPECT_TRUE(std::filesystem::exists(c.written));
+    }
   }
 }
 

@@ -37,55 +37,26 @@ std::string ProjectWithKey(const st::TempDir& dir) {
   return path;
 }
 
-// The tool running in the background with its stdout in a file.
-class Responder {
- public:
-  Responder(const std::vector<std::string>& args, const std::string& outPath,
-            const std::string& errPath) {
-    pid_ = ::fork();
-    if (pid_ == 0) {
-      const int out = ::open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-      ::dup2(out, STDOUT_FILENO);
-      const int err = ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-      ::dup2(err, STDERR_FILENO);
-      std::vector<char*> argv;
-      std::string program = QF40_CLI_PATH;
-      argv.push_back(program.data());
-      std::vector<std::string> copies = args;
-      for (std::string& arg : copies) argv.push_back(arg.data());
-      argv.push_back(nullptr);
-      ::execv(argv[0], argv.data());
-      ::_exit(127);
-    }
-  }
-  // Sends SIGTERM and returns the exit code.
-  int Stop() {
-    ::kill(pid_, SIGTERM);
-    int status = 0;
-    ::waitpid(pid_, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-  }
+// Sends SIGTERM and returns the exit code.
+std::optional<int> Stop(BackgroundCli& responder) {
+  responder.Signal(SIGTERM);
+  return responder.WaitForExit(st::kGenerousWait);
+}
 
- private:
-  pid_t pid_ = -1;
-};
-
-std::string ReadText(const std::string& path) {
-  std::ifstream in(path);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
+// Waits until the responder says it answers: until the port is open and raw, the terminal
+// echoes what the panel sends.
+bool Answering(const st::TempDir& dir) {
+  return st::Eventually(
+      [&] { return ReadText(dir.file("err.txt")).find("answering on") != std::string::npos; });
 }
 
 TEST(CliRespond, AnswersAPressedKeyOnceWithinASecondAndAgainAfterIt) {
   st::TempDir dir;
   const std::string project = ProjectWithKey(dir);
   st::PseudoTerminal panel;
-  Responder responder({"respond", project, "--port", panel.SlavePath()}, dir.file("out.txt"),
-                      dir.file("err.txt"));
-  // Until the port is open and raw, the terminal echoes what the panel sends.
-  ASSERT_TRUE(st::Eventually(
-      [&] { return ReadText(dir.file("err.txt")).find("answering on") != std::string::npos; }));
+  BackgroundCli responder({"respond", project, "--port", panel.SlavePath()}, dir.file("out.txt"),
+                          dir.file("err.txt"));
+  ASSERT_TRUE(Answering(dir));
   const st::Bytes key = {0x03, 0x31, 0x32, 0x33};
   const st::Bytes reply = {0x02, 0x4F, 0x4B};
   panel.Write(key);
@@ -99,13 +70,41 @@ TEST(CliRespond, AnswersAPressedKeyOnceWithinASecondAndAgainAfterIt) {
   EXPECT_EQ(panel.Read(3), reply);
   panel.Write({0x77});
   std::this_thread::sleep_for(300ms);
-  EXPECT_EQ(responder.Stop(), 0);
+  EXPECT_EQ(Stop(responder), 0);
   const std::string out = ReadText(dir.file("out.txt"));
   EXPECT_NE(out.find("key 1: received 03 31 32 33; replied 02 4F 4B\n"), std::string::npos) << out;
   EXPECT_NE(out.find("key 1: received 03 31 32 33; no reply (within a second of the last reply)\n"),
             std::string::npos)
       << out;
   EXPECT_NE(out.find("received 77; no match\n"), std::string::npos) << out;
+}
+
+// The panel's device goes away: the responder says so and ends with 1 instead of idling.
+TEST(CliRespond, ALostDeviceEndsWithExit1) {
+  st::TempDir dir;
+  const std::string project = ProjectWithKey(dir);
+  st::PseudoTerminal panel;
+  BackgroundCli responder({"respond", project, "--port", panel.SlavePath(), "--baud", "38400"},
+                          dir.file("out.txt"), dir.file("err.txt"));
+  ASSERT_TRUE(Answering(dir));
+  panel.CloseMaster();
+  EXPECT_EQ(responder.WaitForExit(st::kGenerousWait), std::optional<int>(1));
+  EXPECT_NE(ReadText(dir.file("err.txt")).find("went away"), std::string::npos)
+      << ReadText(dir.file("err.txt"));
+}
+
+// COM3 is the editor's COM3: the device QF40_COM3 names.
+TEST(CliRespond, PortCom3IsTheEditorsCom3) {
+  st::TempDir dir;
+  const std::string project = ProjectWithKey(dir);
+  st::PseudoTerminal panel;
+  const st::ComPortVariable com3(3, panel.SlavePath());
+  BackgroundCli responder({"respond", project, "--port", "COM3"}, dir.file("out.txt"),
+                          dir.file("err.txt"));
+  ASSERT_TRUE(Answering(dir));
+  panel.Write({0x03, 0x31, 0x32, 0x33});
+  EXPECT_EQ(panel.Read(3), (st::Bytes{0x02, 0x4F, 0x4B}));
+  EXPECT_EQ(Stop(responder), std::optional<int>(0));
 }
 
 TEST(CliRespond, ExitCodes) {

@@ -1,6 +1,9 @@
 // Runs the real qf40-cli binary and collects its exit code and output.
 #pragma once
 
+#include <sys/types.h>
+
+#include <chrono>
 #include <cstddef>
 #include <optional>
 #include <string>
@@ -27,5 +30,28 @@ std::optional<CliResult> RunCliAsOrdinaryUser(const std::vector<std::string>& ar
 CliResult RunCliWithin(const std::vector<std::string>& args, std::size_t bytes);
 
 bool RunningAsRoot();  // root reads and writes past permission bits
+
+// The tool running in the background, its stdout and stderr in files, for commands that run
+// until stopped or are stopped half-way.
+class BackgroundCli {
+ public:
+  BackgroundCli(const std::vector<std::string>& args, const std::string& outPath,
+                const std::string& errPath);
+  // Kills a tool still running.
+  ~BackgroundCli();
+  BackgroundCli(const BackgroundCli&) = delete;
+  BackgroundCli& operator=(const BackgroundCli&) = delete;
+
+  void Signal(int signal) const;
+  // The exit code (128 + signal number after a signal), or empty while it still runs after
+  // `wait`.
+  std::optional<int> WaitForExit(std::chrono::milliseconds wait);
+
+ private:
+  pid_t pid_ = -1;
+  std::optional<int> exitCode_;
+};
+
+std::string ReadText(const std::string& path);
 
 }  // namespace qf40::cli_test

@@ -7,7 +7,9 @@
 #include <vector>
 
 #include "cli/cli_runner.h"
+#include "cli/upload_expectations.h"
 #include "support/bytes.h"
+#include "support/com_port_variable.h"
 #include "support/panel_oracle.h"
 #include "support/temp_dir.h"
 #include "panel_frames.h"
@@ -18,67 +20,6 @@ namespace {
 
 using panelsim::test::SimProcess;
 using namespace qf40::test_support;
-
-constexpr std::size_t kFrame = 116;
-constexpr std::size_t kPatchedHeaderByte = 75;  // outside identity and key map, sent as is
-
-// A 3 x 4 project with keys 1 and 5 in use, slot 7 marked 0xFF and a header byte no template
-// has.
-Bytes Project(std::uint32_t modeWord) {
-  Bytes file = NewProjectFile(13);
-  for (int slot : {0, 4}) {
-    const std::size_t at = RecordOffset(slot);
-    for (std::size_t i = 0; i < kRecordBytes; ++i) {
-      file[at + i] = static_cast<std::uint8_t>(i * 3 + static_cast<std::size_t>(slot) + 1);
-    }
-    file[at] = 1;
-    file[at + 2] = static_cast<std::uint8_t>(slot);
-  }
-  file[RecordOffset(0) + 1] = 11;  // "1 ON", "OFF" and "2 ON" as key 1 shows them
-  file[RecordOffset(0) + 112] = 22;
-  file[RecordOffset(0) + 113] = 33;
-  file[RecordOffset(7)] = 0xFF;
-  file[kHeaderOffset + kPatchedHeaderByte] = 0x99;
-  PutUint32(file, kModeOffset, modeWord);
-  return file;
-}
-
-// The frames an editor sends for `file`, from the wire description: an ordinary file's header
-// is its layout's template, every other keeps its own; slot 63 carries the panel's answer
-// bytes; only an advanced file sends the "OFF" and "2 ON" box values.
-Bytes ExpectedFrames(const Bytes& file, bool advanced, bool ordinary) {
-  Bytes table(file.begin(), file.begin() + static_cast<std::ptrdiff_t>(kTableBytes));
-  if (ordinary) {
-    const Record header = HeaderOf(13);
-    std::copy(header.begin(), header.end(), table.begin() + kHeaderOffset);
-  }
-  const auto answer = panelsim::HandshakeAnswer(false);
-  table[kHeaderOffset] = 1;
-  for (std::size_t j = 0; j < kFrame; ++j) {
-    if (j <= 21 || j >= 80) table[kHeaderOffset + j + 2] = answer[j];
-  }
-  const std::uint8_t on1 = table[1], off = table[112], on2 = table[113];
-
-  Bytes frames = {0x0A, 0xAA, 0xA0, 0x17, 0x0D, 0xFE, 0x00, 'R', 'E', 'A', 'D', '-', 'E', '@'};
-  frames.resize(kFrame, 0xFF);
-  for (int slot = 0; slot < 64; ++slot) {
-    const std::size_t r = RecordOffset(slot);
-    Bytes frame = {0x0A, 0xAA, 0xA0, 0x17, 0x0D, 0xF4};
-    if (table[r] == 1) {
-      frame.insert(frame.end(), table.begin() + static_cast<std::ptrdiff_t>(r + 2),
-                   table.begin() + static_cast<std::ptrdiff_t>(r + 108));
-      frame.insert(frame.end(), {table[r + 108], advanced ? off : std::uint8_t{1},
-                                 advanced ? on2 : std::uint8_t{1}, table[r + 111]});
-    } else {
-      frame.push_back(static_cast<std::uint8_t>(slot));
-      frame.resize(112, 0xFF);
-      frame.insert(frame.end(),
-                   {on1, advanced ? off : std::uint8_t{1}, advanced ? on2 : std::uint8_t{1}, 0xFF});
-    }
-    frames.insert(frames.end(), frame.begin(), frame.end());
-  }
-  return frames;
-}
 
 class UploadToSimulator : public testing::Test {
  protected:
@@ -171,12 +112,35 @@ TEST_F(UploadToSimulator, RefusedFileSendsNothingAndExits2) {
   EXPECT_TRUE(Recorded().empty());
 }
 
-TEST_F(UploadToSimulator, MissingDeviceSaysWhyAndEndsWithoutAnswer) {
+// A port that cannot be opened ends the command at once: no handshake is sent or waited for.
+TEST_F(UploadToSimulator, APortThatCannotBeOpenedEndsAtOnceWithItsReason) {
   const CliResult result =
       RunCli({"upload", Write(Project(0)), "--port", dir_.file("no-such-tty")});
   EXPECT_EQ(result.exitCode, 1);
-  EXPECT_NE(result.err.find("no such device"), std::string::npos) << result.err;
-  EXPECT_NE(result.err.find("介面設備無回應"), std::string::npos);
+  EXPECT_NE(result.err.find("cannot open " + dir_.file("no-such-tty") + ": no such device"),
+            std::string::npos)
+      << result.err;
+  EXPECT_NE(result.err.find("nothing was sent"), std::string::npos) << result.err;
+  EXPECT_EQ(result.err.find("介面設備無回應"), std::string::npos) << "it waited for a panel";
+  EXPECT_EQ(result.out, "");
+}
+
+TEST_F(UploadToSimulator, PortCom3IsTheEditorsCom3) {
+  const Bytes file = Project(0);
+  const ComPortVariable com3(3, StartPanel());
+  const CliResult result = RunCli({"upload", Write(file), "--port", "COM3"});
+  EXPECT_EQ(result.exitCode, 0) << result.err;
+  EXPECT_EQ(Recorded(), ExpectedFrames(file, false, true));
+}
+
+// The panel is loaded; words about it that cannot be written do not undo that.
+TEST_F(UploadToSimulator, UnwritableOutputKeepsTheOutcome) {
+  const std::string device = StartPanel();
+  const CliResult result = RunCli({"upload", Write(Project(0)), "--port", device}, "/dev/full");
+  EXPECT_EQ(result.exitCode, 0) << result.err;
+  EXPECT_NE(result.err.find("warning: cannot write to standard output"), std::string::npos)
+      << result.err;
+  EXPECT_EQ(Recorded().size(), 65 * kFrame);
 }
 
 TEST(UploadUsage, PortIsRequired) {

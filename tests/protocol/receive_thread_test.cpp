@@ -2,19 +2,21 @@
 // the closer, and never leaves a step or a buffer behind. Runs under ThreadSanitizer.
 #include "protocol/receive_thread.h"
 
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <deque>
 #include <functional>
 #include <future>
+#include <memory>
 #include <mutex>
 #include <thread>
 
 #include "link/serial_link.h"
 #include "protocol/synchronized_steps.h"
 #include "support/bytes.h"
-#include "support/com_port_variable.h"
 #include "support/pseudo_terminal.h"
 #include "support/temp_dir.h"
 #include "support/waiting.h"
@@ -95,13 +97,13 @@ class GatedListener final : public ReceiveListener {
 
 class ReceiveThreadOnTerminal : public ::testing::Test {
  protected:
-  ReceiveThreadOnTerminal() : variable_(1, terminal_.SlavePath()), link_(port_) {
+  ReceiveThreadOnTerminal() : link_(port_) {
+    port_.SelectDevicePath(terminal_.SlavePath());
     link_.Open(kPortDefaults);
     std::ranges::fill(table_.bytes(), std::uint8_t{0xFF});
   }
 
   st::PseudoTerminal terminal_;
-  st::ComPortVariable variable_;
   serial::SerialPort port_;
   SerialLink link_;
   KeyTable table_;
@@ -153,6 +155,44 @@ TEST_F(ReceiveThreadOnTerminal, AnswersAKeyFromTheTable) {
   ReceiveThread thread(link_, table_, listener);
   terminal_.Write({0x03, 0x31, 0x32, 0x33});
   EXPECT_EQ(terminal_.Read(3), (st::Bytes{0x02, 0x4F, 0x4B}));
+}
+
+// 38400 baud has no write deadline: a panel that stops reading holds the reply's write, and the
+// dialog's close joins this thread. Stop must end the write.
+TEST(ReceiveThreadStop, EndsAReplyBlockedAt38400WithinASecond) {
+  st::PseudoTerminal panel;
+  st::SlaveSide filler(panel.SlavePath());  // opened before the port takes the device
+  serial::SerialPort port([](const serial::PortMessage&) {});
+  ASSERT_TRUE(port.OpenDevice(panel.SlavePath(), {.baud = Baud::k38400}).Opened());
+  SerialLink link(port);
+  KeyTable table;
+  std::ranges::fill(table.bytes(), std::uint8_t{0xFF});
+  const std::uint8_t tx[] = {0x03, 0x31, 0x32, 0x33};
+  std::copy(std::begin(tx), std::end(tx), table.record(4).begin() + field::kDataBytes);
+  std::fill_n(table.record(4).begin() + 56, 40, std::uint8_t{0x52});
+  struct Silent final : ReceiveListener {
+    void ShowArriving(std::span<const std::uint8_t>) override {}
+    void ShowMatch(std::span<const std::uint8_t>, const ChunkAnswer&) override {}
+  } listener;
+
+  // The panel's side takes no more: everything the port writes now waits. The terminal moves
+  // bytes on to the other side in its own time, so fill until a whole round finds no room.
+  const st::Bytes fill(1024, 'P');
+  for (bool room = true; room;) {
+    room = false;
+    while (::write(filler.Fd(), fill.data(), fill.size()) > 0) room = true;
+    std::this_thread::sleep_for(20ms);
+  }
+  auto thread = std::make_unique<ReceiveThread>(link, table, listener);
+  panel.Write({0x03, 0x31, 0x32, 0x33});
+  std::this_thread::sleep_for(300ms);  // the reply is under way and blocked
+
+  auto stopping = std::async(std::launch::async, [&] { thread->Stop(); });
+  const bool ended = stopping.wait_for(1s) == std::future_status::ready;
+  EXPECT_TRUE(ended) << "Stop waited for the blocked write";
+  // Unblocks a failed case, so that it fails instead of hanging.
+  while (stopping.wait_for(10ms) != std::future_status::ready) panel.ReadAvailable();
+  EXPECT_TRUE(port.IsOpen()) << "the port stays open";
 }
 
 }  // namespace

@@ -119,8 +119,9 @@ TEST_P(LoadedModes, SendBoxValuesOnlyForAnAdvancedFile) {
   document.Load(loaded, 5);
   ASSERT_EQ(document.UploadsBoxValues(), c.uploadsBoxValues);
 
-  const SlotFrameValues values{{.onValue1 = 3, .offValue = 4, .onValue2 = 5},
-                               document.UploadsBoxValues()};
+  // The boxes as the window and qf40-cli read them: 260 goes out as its low eight bits.
+  const SlotFrameValues values = UploadFrameValues(document, {3, 260, 5});
+  EXPECT_EQ(values.boxes.onValue1, 3);
   UploadFrame frame{};
   BuildSlotFrame(document.Table().record(7), 7, values, frame);
   EXPECT_EQ(frame[113], c.uploadsBoxValues ? 4 : 1);

@@ -33,9 +33,9 @@ TEST_F(SharedPort, APollingThreadSurvivesReopensWhileBytesArrive) {
     }
   });
   EXPECT_TRUE(Eventually([&] { return rounds.load() > 0; }));
-  const std::uint32_t rates[] = {19200, 9600, 38400, 1200};
+  const Baud rates[] = {Baud::k19200, Baud::k9600, Baud::k38400, Baud::k1200};
   for (int i = 0; i < 40; ++i) {
-    port.OpenPort(rates[i % 4], 8, kParityNone, kStopOne);
+    port.OpenPort({.baud = rates[i % 4]});
     EXPECT_TRUE(port.IsOpen());
     pty.Write(ToBytes("frame"));
     port.WaitReceived(5, std::chrono::milliseconds(20));

@@ -42,7 +42,7 @@ TEST_F(DeviceGoesAway, ReadingEndsWithOneMessageAndThePortCanBeOpenedAgain) {
 
   // The adapter is back (as a new device node).
   PseudoTerminal replacement;
-  ComPortVariable com1Again(1, replacement.SlavePath());
+  port.SelectDevicePath(replacement.SlavePath());
   OpenDefault();
   ASSERT_TRUE(port.IsOpen());
   EXPECT_FALSE(port.DeviceLost());
@@ -60,7 +60,7 @@ TEST_F(DeviceGoesAway, ANewOpenOfTheSameSerialPortAfterALossWorks) {
   ASSERT_TRUE(Eventually([&] { return !port.Receiving(); }));
   // No close in between: opening replaces the lost device.
   PseudoTerminal replacement;
-  ComPortVariable com1Again(1, replacement.SlavePath());
+  port.SelectDevicePath(replacement.SlavePath());
   OpenDefault();
   ASSERT_TRUE(port.IsOpen());
   replacement.Write(ToBytes("ok"));

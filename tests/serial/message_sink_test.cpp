@@ -81,7 +81,7 @@ TEST_P(SinkChangeWhileTheReceiveThreadCallsIt, WaitsForTheCallSoTheOwnerCanGoRig
 
   // Later messages reach the new sink only.
   port.ClosePort();
-  ComPortVariable missing(1, "/dev/qf40-no-such-device");
+  port.SelectDevicePath("/dev/qf40-no-such-device");
   OpenDefault();
   EXPECT_EQ(log.Messages().size(), GetParam().replaced ? 2u : 0u);
   EXPECT_EQ(witness.callsEntered.load(), 1);

@@ -12,11 +12,14 @@
 
 #include "serial/line_control.h"
 #include "serial/port_fixture.h"
+#include "support/com_port_variable.h"
 
 namespace qf40::serial::testing {
 namespace {
 
 using Icon = PortMessage::Icon;
+using Kind = PortMessage::Kind;
+using test_support::ComPortVariable;
 
 void ExpectMessages(const std::vector<PortMessage>& actual,
                     const std::vector<PortMessage>& expected) {
@@ -29,8 +32,17 @@ void ExpectMessages(const std::vector<PortMessage>& actual,
 }
 
 std::vector<PortMessage> OpenFailedMessages(const std::string& path, const std::string& reason) {
-  return {{"Can't open " + path + "!", "", Icon::Error, reason},
-          {"無法開啟 COM 連接埠", "錯誤", Icon::Information, reason}};
+  return {{"Can't open " + path + "!", "", Icon::Error, reason, Kind::OpenFailed},
+          {"無法開啟 COM 連接埠", "錯誤", Icon::Information, reason, Kind::OpenFailed}};
+}
+
+// The result says what the messages say, without anyone reading their text.
+void ExpectFailure(const OpenResult& result, OpenFailure failure, const std::string& path,
+                   const std::string& reason) {
+  EXPECT_FALSE(result.Opened());
+  EXPECT_EQ(result.failure, failure);
+  EXPECT_EQ(result.devicePath, path);
+  EXPECT_EQ(result.reason, reason);
 }
 
 // A port that did not open behaves as closed: nothing goes out, nothing comes in, close is free.
@@ -46,7 +58,10 @@ void ExpectClosed(SerialPort& port) {
 using OpenPort = PortOnPty;
 
 TEST_F(OpenPort, OpensAPseudoTerminalQuietly) {
-  OpenDefault();
+  const OpenResult result = OpenDefault();
+  EXPECT_TRUE(result.Opened());
+  EXPECT_EQ(result.devicePath, pty.SlavePath());
+  EXPECT_EQ(result.reason, "");
   EXPECT_TRUE(port.IsOpen());
   EXPECT_TRUE(port.Receiving());
   EXPECT_EQ(port.LastOpenFailure(), OpenFailure::None);
@@ -55,30 +70,29 @@ TEST_F(OpenPort, OpensAPseudoTerminalQuietly) {
   EXPECT_TRUE(log.Messages().empty());
 }
 
-struct LineCase {
-  std::uint32_t baud;
-  std::uint8_t dataBits, parity, stopBits;
-};
+std::string Describe(const LineSettings& s) {
+  return std::to_string(BaudRateOf(s.baud)) + " " + std::to_string(DataBitCount(s.dataBits)) + "/" +
+         std::to_string(ParityCode(s.parity)) + "/" + std::to_string(StopBitsCode(s.stopBits));
+}
 
 TEST_F(OpenPort, SetsRawModeAndEveryListedLineSetting) {
-  const LineCase cases[] = {
-      {1200, 8, 0, 0},  {1800, 8, 0, 0},  {2400, 8, 0, 0},  {4800, 8, 0, 0},
-      {7200, 8, 0, 0},  {9600, 8, 0, 0},  {14400, 8, 0, 0}, {19200, 8, 0, 0},
-      {38400, 8, 0, 0}, {19200, 7, 2, 0}, {9600, 7, 1, 2},  {4800, 8, 2, 2},
-  };
-  for (const LineCase& c : cases) {
-    SCOPED_TRACE(std::to_string(c.baud) + " " + std::to_string(c.dataBits) + "/" +
-                 std::to_string(c.parity) + "/" + std::to_string(c.stopBits));
+  std::vector<LineSettings> cases;
+  for (std::uint32_t rate : kBaudRates) cases.push_back({.baud = *BaudOfRate(rate)});
+  cases.push_back({Baud::k19200, Parity::Even, DataBits::Seven, StopBits::One});
+  cases.push_back({Baud::k9600, Parity::Odd, DataBits::Seven, StopBits::Two});
+  cases.push_back({Baud::k4800, Parity::Even, DataBits::Eight, StopBits::Two});
+  for (const LineSettings& c : cases) {
+    SCOPED_TRACE(Describe(c));
     port.ClosePort();
-    port.OpenPort(c.baud, c.dataBits, c.parity, c.stopBits);
+    ASSERT_TRUE(port.OpenPort(c).Opened());
     ASSERT_TRUE(port.IsOpen());
-    EXPECT_EQ(port.BaudRate(), c.baud);
+    EXPECT_EQ(port.BaudRate(), BaudRateOf(c.baud));
     const std::optional<LineState> state = ReadLineState(slave.Fd());
     ASSERT_TRUE(state);
-    EXPECT_EQ(state->outputBaudRate, c.baud);
-    EXPECT_EQ(state->inputBaudRate, c.baud);
+    EXPECT_EQ(state->outputBaudRate, BaudRateOf(c.baud));
+    EXPECT_EQ(state->inputBaudRate, BaudRateOf(c.baud));
     // A pseudo-terminal keeps neither data bits nor parity (it has no line to frame).
-    EXPECT_EQ(state->stopBits, c.stopBits);
+    EXPECT_EQ(state->stopBits, StopBitsCode(c.stopBits));
     EXPECT_FALSE(state->parityCheck) << "bytes with parity errors stay as received";
     EXPECT_TRUE(state->rawInput);
     EXPECT_TRUE(state->rawOutput);
@@ -94,40 +108,42 @@ TEST_F(OpenPort, SetsRawModeAndEveryListedLineSetting) {
 
 TEST_F(OpenPort, RefusedLineSettingsCloseTheDeviceWithOneMessage) {
   struct Refused {
-    LineCase line;
+    LineSettings line;
     std::string reason;
   };
+  // Only one and a half stop bits is a choice of the lists; the rest are values cast from
+  // outside the enums.
   const Refused cases[] = {
-      {{19200, 8, 0, kStopOneAndHalf}, "one and a half stop bits are not available on Linux"},
-      {{19200, 8, 0, 3}, "unknown stop-bit code 3"},
-      {{19200, 8, 3, 0}, "unknown parity code 3"},
-      {{19200, 6, 0, 0}, "unsupported data bits 6 (7 or 8)"},
-      {{0, 8, 0, 0}, "unsupported baud rate 0"},
-      {{115200, 8, 0, 0}, "unsupported baud rate 115200"},
+      {{.stopBits = StopBits::OneAndHalf}, "one and a half stop bits are not available on Linux"},
+      {{.stopBits = static_cast<StopBits>(3)}, "unknown stop-bit code 3"},
+      {{.parity = static_cast<Parity>(3)}, "unknown parity code 3"},
+      {{.dataBits = static_cast<DataBits>(2)}, "unknown data-bit item 2"},
+      {{.baud = static_cast<Baud>(9)}, "unknown baud item 9"},
   };
   for (const Refused& c : cases) {
     SCOPED_TRACE(c.reason);
     MessageLog messages;
     SerialPort refused(messages.Sink());
-    refused.OpenPort(c.line.baud, c.line.dataBits, c.line.parity, c.line.stopBits);
+    refused.SelectDevicePath(pty.SlavePath());
+    const std::string reason = "the device refused the line settings: " + c.reason;
+    ExpectFailure(refused.OpenPort(c.line), OpenFailure::LineSettings, pty.SlavePath(), reason);
     EXPECT_EQ(refused.LastOpenFailure(), OpenFailure::LineSettings);
-    ExpectMessages(messages.Messages(), {{"無法開啟 COM 連接埠", "錯誤", Icon::Information,
-                                          "the device refused the line settings: " + c.reason}});
+    ExpectMessages(messages.Messages(),
+                   {{"無法開啟 COM 連接埠", "錯誤", Icon::Information, reason, Kind::OpenFailed}});
     ExpectClosed(refused);
     // Nothing is left holding the device.
-    port.OpenPort(19200, 8, 0, 0);
-    EXPECT_TRUE(port.IsOpen());
+    EXPECT_TRUE(OpenDefault().Opened());
     port.ClosePort();
   }
 }
 
-TEST(OpenPortFailure, MissingDeviceGivesBothMessagesNamingThePath) {
+TEST(OpenPortFailure, MissingDeviceOfAComPortGivesBothMessagesNamingThePath) {
   const std::string path = "/nonexistent/qf40-no-such-adapter";
   ComPortVariable com5(5, path);
   MessageLog log;
   SerialPort port(log.Sink());
   port.SetCurrentPortNumber(5);
-  port.OpenPort(19200, 8, 0, 0);
+  ExpectFailure(port.OpenPort(kPortDefaults), OpenFailure::NoSuchDevice, path, "no such device");
   EXPECT_EQ(port.LastOpenFailure(), OpenFailure::NoSuchDevice);
   EXPECT_EQ(port.DevicePath(), path);
   ExpectMessages(log.Messages(), OpenFailedMessages(path, "no such device"));
@@ -135,21 +151,35 @@ TEST(OpenPortFailure, MissingDeviceGivesBothMessagesNamingThePath) {
 }
 
 TEST(OpenPortFailure, SomethingThatIsNoTerminalIsRefused) {
-  ComPortVariable com1(1, "/dev/null");
   MessageLog log;
   SerialPort port(log.Sink());
-  port.OpenPort(19200, 8, 0, 0);
-  EXPECT_EQ(port.LastOpenFailure(), OpenFailure::Other);
+  ExpectFailure(port.OpenDevice("/dev/null", kPortDefaults), OpenFailure::NotSerialDevice,
+                "/dev/null", "not a serial device");
   ExpectMessages(log.Messages(), OpenFailedMessages("/dev/null", "not a serial device"));
   ExpectClosed(port);
+}
+
+// A chosen path holds until a port number is chosen again; then the number's device counts.
+TEST(OpenPortChoice, APathHoldsUntilAPortNumberIsChosen) {
+  PseudoTerminal first;
+  PseudoTerminal second;
+  ComPortVariable com2(2, second.SlavePath());
+  SerialPort port([](const PortMessage&) {});
+  port.SetCurrentPortNumber(2);
+  EXPECT_EQ(port.OpenDevice(first.SlavePath(), kPortDefaults).devicePath, first.SlavePath());
+  EXPECT_EQ(port.OpenPort(kPortDefaults).devicePath, first.SlavePath()) << "a reopen keeps it";
+  EXPECT_EQ(port.CurrentPortNumber(), 2);
+  port.SetCurrentPortNumber(2);
+  EXPECT_EQ(port.OpenPort(kPortDefaults).devicePath, second.SlavePath());
+  EXPECT_TRUE(port.IsOpen());
 }
 
 TEST_F(OpenPort, APortHeldByAnotherPortIsInUse) {
   OpenDefault();
   MessageLog otherLog;
   SerialPort other(otherLog.Sink());
-  other.OpenPort(19200, 8, 0, 0);
-  EXPECT_EQ(other.LastOpenFailure(), OpenFailure::InUse);
+  ExpectFailure(other.OpenDevice(pty.SlavePath(), kPortDefaults), OpenFailure::InUse,
+                pty.SlavePath(), "in use by another program");
   ExpectMessages(otherLog.Messages(),
                  OpenFailedMessages(pty.SlavePath(), "in use by another program"));
   ExpectClosed(other);
@@ -160,8 +190,7 @@ TEST_F(OpenPort, ADeviceLockedByAnotherProgramIsInUse) {
   const int holder = ::open(pty.SlavePath().c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
   ASSERT_GE(holder, 0);
   ASSERT_EQ(::flock(holder, LOCK_EX | LOCK_NB), 0);
-  OpenDefault();
-  EXPECT_EQ(port.LastOpenFailure(), OpenFailure::InUse);
+  EXPECT_EQ(OpenDefault().failure, OpenFailure::InUse);
   ExpectMessages(log.Messages(), OpenFailedMessages(pty.SlavePath(), "in use by another program"));
   ::close(holder);
   OpenDefault();
@@ -185,14 +214,15 @@ std::optional<bool> AsOrdinaryUser(const std::function<bool()>& check) {
 
 TEST_F(OpenPort, PermissionDeniedIsToldApart) {
   ASSERT_EQ(::chmod(pty.SlavePath().c_str(), 0600), 0);
-  const std::optional<bool> toldApart = AsOrdinaryUser([] {
+  const std::optional<bool> toldApart = AsOrdinaryUser([this] {
     MessageLog childLog;
     SerialPort denied(childLog.Sink());
-    denied.OpenPort(19200, 8, 0, 0);
+    const OpenResult result = denied.OpenDevice(pty.SlavePath(), kPortDefaults);
     const auto messages = childLog.Messages();
     const std::string reason = "permission denied — the user needs to be in the dialout group";
-    return denied.LastOpenFailure() == OpenFailure::PermissionDenied && messages.size() == 2 &&
-           messages[0].detail == reason && messages[1].detail == reason && !denied.IsOpen();
+    return result.failure == OpenFailure::PermissionDenied && result.reason == reason &&
+           messages.size() == 2 && messages[0].detail == reason && messages[1].detail == reason &&
+           !denied.IsOpen();
   });
   if (!toldApart) GTEST_SKIP() << "cannot give up root here";
   EXPECT_TRUE(*toldApart) << "the refused open as an ordinary user was not told apart";
@@ -202,13 +232,14 @@ TEST_F(OpenPort, PermissionDeniedIsToldApart) {
 // against its own user while the other end lives.
 TEST_F(OpenPort, AnOrdinaryUserOpensThePortAgainAfterClosingIt) {
   ASSERT_EQ(::chmod(pty.SlavePath().c_str(), 0666), 0);
-  const std::optional<bool> reopened = AsOrdinaryUser([] {
+  const std::optional<bool> reopened = AsOrdinaryUser([this] {
     SerialPort user([](const PortMessage&) {});
-    user.OpenPort(19200, 8, 0, 0);
+    user.SelectDevicePath(pty.SlavePath());
+    user.OpenPort(kPortDefaults);
     const bool first = user.IsOpen();
     user.ClosePort();
-    user.OpenPort(19200, 8, 0, kStopOneAndHalf);  // refused after the device was taken
-    user.OpenPort(9600, 8, 0, 0);
+    user.OpenPort({.stopBits = StopBits::OneAndHalf});  // refused after the device was taken
+    user.OpenPort({.baud = Baud::k9600});
     return first && user.IsOpen();
   });
   if (!reopened) GTEST_SKIP() << "cannot give up root here";
@@ -225,7 +256,7 @@ TEST_F(OpenPort, CloseIsFreeWhenClosedTwiceOrAfterAFailedOpen) {
   EXPECT_TRUE(closesPromptly());
   EXPECT_FALSE(port.IsOpen());
 
-  ComPortVariable missing(1, "/nonexistent/qf40-gone");
+  port.SelectDevicePath("/nonexistent/qf40-gone");
   OpenDefault();
   ASSERT_FALSE(port.IsOpen());
   EXPECT_TRUE(closesPromptly());
@@ -237,7 +268,7 @@ TEST_F(OpenPort, ReopeningDiscardsWhatWasReceived) {
   pty.Write(ToBytes("stale answer"));
   ASSERT_TRUE(port.WaitReceived(12, kGenerousWait));
   port.ClosePort();
-  port.OpenPort(9600, 7, kParityEven, kStopOne);
+  port.OpenPort({Baud::k9600, Parity::Even, DataBits::Seven, StopBits::One});
   ASSERT_TRUE(port.IsOpen());
   EXPECT_EQ(port.ReceivedCount(), 0);
   EXPECT_EQ(port.BaudRate(), 9600u);

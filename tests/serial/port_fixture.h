@@ -1,4 +1,5 @@
-// A port whose COM1 is the slave side of a fresh pseudo-terminal, with its messages recorded.
+// A port on the slave side of a fresh pseudo-terminal, chosen by path, with its messages
+// recorded.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -6,14 +7,12 @@
 #include "serial/message_log.h"
 #include "serial/serial_port.h"
 #include "support/bytes.h"
-#include "support/com_port_variable.h"
 #include "support/pseudo_terminal.h"
 #include "support/waiting.h"
 
 namespace qf40::serial::testing {
 
 using test_support::Bytes;
-using test_support::ComPortVariable;
 using test_support::Eventually;
 using test_support::kGenerousWait;
 using test_support::PseudoTerminal;
@@ -23,7 +22,9 @@ using test_support::ToBytes;
 
 class PortOnPty : public ::testing::Test {
  protected:
-  void OpenDefault() { port.OpenPort(19200, 8, kParityNone, kStopOne); }
+  PortOnPty() { port.SelectDevicePath(pty.SlavePath()); }
+
+  OpenResult OpenDefault() { return port.OpenPort(kPortDefaults); }
 
   // Waits until the count reaches `count`, then returns the buffer bytes below it.
   Bytes ReceivedBytes(std::int32_t count) {
@@ -35,7 +36,6 @@ class PortOnPty : public ::testing::Test {
 
   PseudoTerminal pty;
   SlaveSide slave{pty.SlavePath()};
-  ComPortVariable com1{1, pty.SlavePath()};
   MessageLog log;
   SerialPort port{log.Sink()};
 };

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <future>
 #include <thread>
 
 #include "serial/port_fixture.h"
@@ -69,7 +70,7 @@ TEST_F(Sending, AWriteThatCannotLeaveGivesUpAtItsDeadlineAndCountsAsSent) {
 }
 
 TEST_F(Sending, At38400AWriteWaitsAsLongAsTheLineNeeds) {
-  port.OpenPort(38400, 8, kParityNone, kStopOne);
+  port.OpenPort({.baud = Baud::k38400});
   ASSERT_TRUE(port.IsOpen());
   FillOutput(slave.Fd());
   const Bytes frame(200, kFrameByte);
@@ -88,6 +89,29 @@ TEST_F(Sending, At38400AWriteWaitsAsLongAsTheLineNeeds) {
   EXPECT_TRUE(port.SendBytes(frame.data(), static_cast<std::uint32_t>(frame.size())));
   device.join();
   EXPECT_EQ(CountOf(arrived, kFrameByte), frame.size());
+}
+
+// 38400 baud has no write deadline: a device that stops reading holds the write until a close
+// from another thread ends it.
+TEST_F(Sending, ACloseEndsAWriteBlockedAt38400) {
+  ASSERT_TRUE(port.OpenPort({.baud = Baud::k38400}).Opened());
+  FillOutput(slave.Fd());
+  const Bytes frame(4096, kFrameByte);
+  auto sending = std::async(std::launch::async, [&] {
+    return port.SendBytes(frame.data(), static_cast<std::uint32_t>(frame.size()));
+  });
+  ASSERT_EQ(sending.wait_for(std::chrono::milliseconds(200)), std::future_status::timeout)
+      << "the write should be blocked";
+
+  auto closing = std::async(std::launch::async, [&] { port.ClosePort(); });
+  const bool ended = closing.wait_for(std::chrono::seconds(1)) == std::future_status::ready &&
+                     sending.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+  EXPECT_TRUE(ended) << "the close did not end the blocked write within a second";
+  // Unblocks a failed case, so that it fails instead of hanging.
+  while (closing.wait_for(std::chrono::milliseconds(10)) != std::future_status::ready) {
+    pty.ReadAvailable();
+  }
+  EXPECT_FALSE(port.IsOpen());
 }
 
 }  // namespace

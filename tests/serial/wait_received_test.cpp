@@ -67,7 +67,7 @@ TEST_F(WaitReceived, GivesUpOnSilenceAndWaitsAgainAfterAReopen) {
   ASSERT_TRUE(Eventually([&] { return !port.Receiving(); }));
   port.ClosePort();
   PseudoTerminal replacement;
-  ComPortVariable com1Again(1, replacement.SlavePath());
+  port.SelectDevicePath(replacement.SlavePath());
   OpenDefault();
   const auto start = SleepingWaiter::Clock::now();
   EXPECT_FALSE(port.WaitReceived(1, 100ms));

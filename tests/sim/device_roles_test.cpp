@@ -61,14 +61,13 @@ class SimulatorRoles : public ::testing::Test {
   }
   std::string File(const std::string& name) const { return (scratch_ / name).string(); }
 
-  // Starts the simulator and points COM1 at it.
+  // Starts the simulator and points the port at it.
   void Start(std::vector<std::string> args) {
     args.insert(args.end(), {"--record", File("record.bin")});
     sim_.emplace(scratch_.string(), args);
     const std::string device = sim_->FirstLine();
     ASSERT_FALSE(device.empty()) << sim_->ErrorOutput();
-    ::setenv("QF40_COM1", device.c_str(), 1);
-    port_.SetCurrentPortNumber(1);
+    port_.SelectDevicePath(device);
   }
 
   std::filesystem::path scratch_;

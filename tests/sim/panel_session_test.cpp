@@ -155,7 +155,11 @@ INSTANTIATE_TEST_SUITE_P(
                Refuse(2, 1),
                {"H", "0", "1", "H", "0", "1", "1"},
                {"header", "OK", "NG", "header", "OK", "NG", "OK"}},
-        Script{"HangUpAtK", HangUp(3), {"H", "0", "1", "2"}, {"header", "OK", "OK", "hangup"}}),
+        Script{"HangUpAtK", HangUp(3), {"H", "0", "1", "2"}, {"header", "OK", "OK", "hangup"}},
+        Script{"FaultsOfTheFirstUploadOnly",
+               FaultPlan{.refuseAt = 2, .refuseTimes = 2, .faultyUploads = 1},
+               {"H", "0", "1", "1", "H", "0", "1"},
+               {"header", "OK", "NG", "NG", "header", "OK", "OK"}}),
     test_support::CaseName{});
 
 TEST(SlotFrameInUse, TellsEmptySlotsFromUsedOnes) {

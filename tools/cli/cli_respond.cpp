@@ -1,6 +1,5 @@
 // qf40-cli respond: stands in for the device a loaded panel talks to, without a window.
 #include <signal.h>
-#include <stdlib.h>
 
 #include <QCommandLineParser>
 #include <cstdio>
@@ -11,6 +10,7 @@
 #include "link/serial_link.h"
 #include "model/list_items.h"
 #include "model/project_document.h"
+#include "port_choice.h"
 #include "protocol/receive_thread.h"
 #include "serial/serial_port.h"
 
@@ -40,7 +40,7 @@ constexpr const char* kHelp =
     "  -h, --help     show this help\n"
     "\n"
     "Runs until SIGINT or SIGTERM. Exit status: 0 after a signal, 1 when the port cannot be\n"
-    "opened, 2 for a usage error or a file the editor refuses.\n";
+    "opened or the device goes away, 2 for a usage error or a file the editor refuses.\n";
 
 class PrintingListener final : public protocol::ReceiveListener {
  public:
@@ -70,19 +70,6 @@ class PrintingListener final : public protocol::ReceiveListener {
   std::mutex mutex_;
 };
 
-// "COMn" names a port of the menu; anything else is the device path for port 1.
-int SelectDevice(const QString& device, serial::SerialPort& port) {
-  bool number = false;
-  const int n = device.startsWith(QStringLiteral("COM")) ? device.mid(3).toInt(&number) : 0;
-  if (number && n >= 1 && n <= 8) {
-    port.SetCurrentPortNumber(n);
-    return n;
-  }
-  ::setenv("QF40_COM1", device.toLocal8Bit().constData(), 1);
-  port.SetCurrentPortNumber(1);
-  return 1;
-}
-
 }  // namespace
 
 int RunRespond(const CommandLine& line) {
@@ -98,6 +85,11 @@ int RunRespond(const CommandLine& line) {
   }
   if (!parser.isSet(QStringLiteral("port")) || parser.value(QStringLiteral("port")).isEmpty()) {
     return UsageError(QStringLiteral("respond: --port DEVICE is required"), kUsage);
+  }
+  const std::optional<std::string> device =
+      FileArgument(line, parser.value(QStringLiteral("port")));
+  if (!device) {
+    return UsageError(UnclearFileName("respond", parser.value(QStringLiteral("port"))), kUsage);
   }
   LineSettings settings = kPortDefaults;
   if (parser.isSet(QStringLiteral("baud"))) {
@@ -127,26 +119,37 @@ int RunRespond(const CommandLine& line) {
   sigaddset(&stopSignals, SIGTERM);
   pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
 
-  serial::SerialPort port;
-  SelectDevice(parser.value(QStringLiteral("port")), port);
-  SerialLink link(port);
-  if (!link.Open(settings)) {
-    PrintError(QStringLiteral("cannot open %1 (see the message above)")
-                   .arg(QString::fromStdString(port.DevicePath())));
+  serial::SerialPort port(OpenFailuresToCaller());
+  const serial::OpenResult opened = port.OpenDevice(
+      DeviceOfPortArgument(parser.value(QStringLiteral("port")), *device), settings);
+  if (!opened.Opened()) {
+    PrintError(CannotOpenText(opened));
     return kExitFailed;
   }
+  SerialLink link(port);
   PrintError(QStringLiteral("answering on %1 at %2 baud; stop with Ctrl+C")
                  .arg(QString::fromStdString(port.DevicePath()))
                  .arg(BaudRateOf(settings.baud)));
 
   PrintingListener listener;
+  int exitCode = kExitOk;
   {
     protocol::ReceiveThread thread(link, document.Table(), listener);
-    int received = 0;
-    sigwait(&stopSignals, &received);
+    // A lost device is noticed within this time.
+    const timespec look{0, 250'000'000};
+    while (sigtimedwait(&stopSignals, nullptr, &look) < 0) {
+      if (port.DeviceLost()) {
+        PrintError(QStringLiteral("%1 went away; stopped answering")
+                       .arg(QString::fromLocal8Bit(opened.devicePath)));
+        exitCode = kExitFailed;
+        break;
+      }
+    }
+    // A reply blocked in its write (38400 baud has no deadline) ends with the close, so the
+    // thread can be joined.
+    port.ClosePort();
   }
-  port.ClosePort();
-  return kExitOk;
+  return exitCode;
 }
 
 }  // namespace qf40::cli

@@ -1,44 +1,63 @@
 // qf40-cli upload: loads a project as the editor does and uploads it to a panel on a serial
-// device, as the editor's "載入" does.
+// device, as the editor's "載入" does; or to many panels at once.
 #include <unistd.h>
 
 #include <QCommandLineParser>
 #include <cstdio>
-#include <cstdlib>
 
 #include "cli_text.h"
 #include "commands.h"
 #include "link/serial_link.h"
-#include "model/editor_session.h"
-#include "model/hex_text.h"
-#include "model/list_items.h"
+#include "port_choice.h"
 #include "protocol/upload_runner.h"
 #include "serial/serial_port.h"
+#include "site_upload_command.h"
+#include "upload_jobs.h"
 
 namespace qf40::cli {
 namespace {
 
-constexpr const char* kUsage = "Usage: qf40-cli upload FILE --port DEVICE\n";
+constexpr const char* kUsage =
+    "Usage: qf40-cli upload FILE --port DEVICE [--port DEVICE ...] [--json] [--retry N]\n"
+    "       qf40-cli upload --plan PLAN [--json] [--retry N]\n";
 
 constexpr const char* kHelp =
-    "Usage: qf40-cli upload FILE --port DEVICE\n"
+    "Usage: qf40-cli upload FILE --port DEVICE [--port DEVICE ...] [--json] [--retry N]\n"
+    "       qf40-cli upload --plan PLAN [--json] [--retry N]\n"
     "Loads FILE as the editor opens it and uploads it to the panel on DEVICE (any serial device\n"
-    "path: /dev/ttyUSB0, /dev/serial/by-id/..., a pseudo-terminal), at 19200 baud, 8 data bits,\n"
-    "no parity, one stop bit. The panel receives exactly what the editor's \"載入\" sends: the\n"
-    "table as the editor holds it after the load (an ordinary file's header replaced by its\n"
-    "layout's, key 1 prepared) and the three values key 1 shows in the \"1 ON\", \"OFF\" and\n"
-    "\"2 ON\" boxes.\n"
+    "path: /dev/ttyUSB0, /dev/serial/by-id/..., a pseudo-terminal; or COM1 to COM8 as the\n"
+    "editor maps them), at 19200 baud, 8 data bits, no parity, one stop bit. The panel receives\n"
+    "exactly what the editor's \"載入\" sends: the table as the editor holds it after the load "
+    "(an\n"
+    "ordinary file's header replaced by its layout's, key 1 prepared) and the three values key 1\n"
+    "shows in the \"1 ON\", \"OFF\" and \"2 ON\" boxes.\n"
     "\n"
-    "Output: the status texts on stdout as the upload goes on, and the slots acknowledged out\n"
-    "of 64: a bar on a terminal, else one line per 8 slots. A failure's status text goes to\n"
-    "stderr.\n"
+    "Output with one --port: the status texts on stdout as the upload goes on, and the slots\n"
+    "acknowledged out of 64: a bar on a terminal, else one line per 8 slots. A failure's status\n"
+    "text goes to stderr.\n"
+    "\n"
+    "Many panels at once: give --port once per panel, or --plan PLAN, a text file with one panel\n"
+    "a line, \"DEVICE FILE\" (blank lines and # comments allowed; a relative FILE is relative to\n"
+    "the plan). Every file is loaded and checked first; a refused or missing file or a repeated\n"
+    "device sends nothing. Each panel has its own port and upload, all running together; one\n"
+    "panel's failure never disturbs the others. While they run: on a terminal one line per panel\n"
+    "(device, file, bar, N/64, status), redrawn in place; otherwise one line per status change\n"
+    "and per 16 slots, prefixed with the device. At the end a summary table: device, file,\n"
+    "slots acknowledged, seconds, tries and the outcome (the status text). Ctrl+C or SIGTERM\n"
+    "stops every upload after its current frame (\"載入已停止\") and prints the summary.\n"
     "\n"
     "Options:\n"
-    "  -p, --port DEVICE   the serial device of the panel (required)\n"
+    "  -p, --port DEVICE   the serial device of a panel; repeat it for several panels\n"
+    "  --plan PLAN         the panels and files of a site, instead of FILE and --port\n"
+    "  --json              the summary as JSON on stdout (one object per panel) and nothing\n"
+    "                      else there; the progress goes to stderr\n"
+    "  --retry N           try a failed panel again, up to N times, at once (not after the\n"
+    "                      others); the summary counts the tries\n"
     "  -h, --help          show this help\n"
     "\n"
-    "Exit status: 0 \"載入成功\", 1 the upload failed, 2 usage error or refused file (then\n"
-    "nothing is sent).\n";
+    "Exit status: 0 every panel \"載入成功\", 1 an upload failed, was stopped or its port could\n"
+    "not be opened (then nothing was sent to it), 2 usage error, plan error or refused file\n"
+    "(then nothing is sent to any panel).\n";
 
 constexpr int kBarWidth = 32;
 constexpr int kLineEverySlots = 8;
@@ -99,50 +118,18 @@ class ProgressPrinter {
   int shownSlots_ = 0;
 };
 
-}  // namespace
-
-int RunUpload(const CommandLine& line) {
-  QCommandLineParser parser;
-  const QCommandLineOption portOption({QStringLiteral("p"), QStringLiteral("port")},
-                                      QStringLiteral("Serial device of the panel."),
-                                      QStringLiteral("DEVICE"));
-  parser.addOption(portOption);
-  if (auto done = ParseCommand(parser, line, kUsage, kHelp, 1)) return *done;
-  if (!parser.isSet(portOption) || parser.value(portOption).isEmpty()) {
-    return UsageError(QStringLiteral("upload: --port DEVICE is required"), kUsage);
+// One panel, as the editor uploads: the port's own messages on stderr, progress on stdout.
+int UploadToOnePanel(const PanelJob& job) {
+  serial::SerialPort port(OpenFailuresToCaller());
+  const serial::OpenResult opened = port.OpenDevice(job.device, kPortDefaults);
+  if (!opened.Opened()) {
+    // Without a port there is no panel to wait for.
+    PrintError(CannotOpenText(opened) + QStringLiteral("; nothing was sent"));
+    return kExitFailed;
   }
-  const QString file = parser.positionalArguments().first();
-  const std::optional<std::string> path = FileArgument(line, file);
-  const std::optional<std::string> device = FileArgument(line, parser.value(portOption));
-  if (!path || !device) {
-    return UsageError(UnclearFileName("upload", path ? parser.value(portOption) : file), kUsage);
-  }
-
-  // The editor's open: the session decides what the table holds after the load and whether
-  // "載入" may send it.
-  const LoadedProject loaded = LoadProjectFile(*path);
-  EditorSession session;
-  session.Load(*path, loaded, static_cast<std::uint8_t>(kStartBaudItem));
-  if (!session.UploadEnabled()) {
-    PrintError(QStringLiteral("%1: %2; nothing was sent").arg(file, RefusalText(loaded)));
-    return kExitUsage;
-  }
-  const ProjectDocument& document = session.Document();
-  const ProjectSettings shown = StartupSettings(document);
-  const protocol::SlotFrameValues values{
-      {NumberBoxByte(shown.onValue1), NumberBoxByte(shown.offValue), NumberBoxByte(shown.onValue2)},
-      document.UploadsBoxValues()};
-
-  // The editor's port choice: COM1 mapped to the device, reopened at the port defaults. A
-  // failed open is told by the port; the upload then finds no panel, as in the editor.
-  ::setenv("QF40_COM1", device->c_str(), 1);
-  serial::SerialPort port;
-  port.SetCurrentPortNumber(1);
   SerialLink link(port);
-  link.Open(kPortDefaults);
-
   protocol::SteadyClock clock;
-  protocol::UploadEngine engine(document.Table(), values);
+  protocol::UploadEngine engine(job.table, job.values);
   ProgressPrinter printer;
   protocol::UploadCallbacks callbacks;
   callbacks.progress = [&printer](const protocol::UploadReport& report) { printer.Show(report); };
@@ -150,6 +137,77 @@ int RunUpload(const CommandLine& line) {
   link.Close();
   printer.End(end);
   return end.status == protocol::UploadStatus::Succeeded ? kExitOk : kExitFailed;
+}
+
+bool PlanGiven(const CommandLine& line) {
+  return std::any_of(line.arguments.begin(), line.arguments.end(), [](const QString& argument) {
+    return argument == QStringLiteral("--plan") || argument.startsWith(QStringLiteral("--plan="));
+  });
+}
+
+}  // namespace
+
+int RunUpload(const CommandLine& line) {
+  QCommandLineParser parser;
+  const QCommandLineOption portOption({QStringLiteral("p"), QStringLiteral("port")},
+                                      QStringLiteral("Serial device of a panel."),
+                                      QStringLiteral("DEVICE"));
+  const QCommandLineOption planOption(QStringLiteral("plan"), QStringLiteral("Site plan."),
+                                      QStringLiteral("PLAN"));
+  const QCommandLineOption jsonOption(QStringLiteral("json"), QStringLiteral("JSON summary."));
+  const QCommandLineOption retryOption(QStringLiteral("retry"), QStringLiteral("Tries again."),
+                                       QStringLiteral("N"));
+  parser.addOptions({portOption, planOption, jsonOption, retryOption});
+  const bool planned = PlanGiven(line);
+  if (auto done = ParseCommand(parser, line, kUsage, kHelp, planned ? 0 : 1)) return *done;
+
+  SiteOptions options;
+  options.json = parser.isSet(jsonOption);
+  if (parser.isSet(retryOption)) {
+    bool number = false;
+    options.retries = parser.value(retryOption).toInt(&number);
+    if (!number || options.retries < 0 || options.retries > 100) {
+      return UsageError(QStringLiteral("upload: --retry wants a number from 0 to 100, not '%1'")
+                            .arg(parser.value(retryOption)),
+                        kUsage);
+    }
+  }
+
+  std::variant<std::vector<NamedJob>, QString> jobs;
+  if (planned) {
+    if (parser.isSet(portOption)) {
+      return UsageError(QStringLiteral("upload: --plan names the ports; leave out --port"), kUsage);
+    }
+    const QString plan = parser.value(planOption);
+    const std::optional<std::string> planPath = FileArgument(line, plan);
+    if (!planPath) return UsageError(UnclearFileName("upload", plan), kUsage);
+    jobs = JobsForPlan(plan, *planPath);
+  } else {
+    const QStringList ports = parser.values(portOption);
+    if (ports.isEmpty() || ports.contains(QString())) {
+      return UsageError(QStringLiteral("upload: --port DEVICE is required"), kUsage);
+    }
+    const QString file = parser.positionalArguments().first();
+    const std::optional<std::string> path = FileArgument(line, file);
+    if (!path) return UsageError(UnclearFileName("upload", file), kUsage);
+    std::vector<std::pair<QString, std::string>> devices;
+    for (const QString& port : ports) {
+      const std::optional<std::string> device = FileArgument(line, port);
+      if (!device) return UsageError(UnclearFileName("upload", port), kUsage);
+      devices.emplace_back(port, *device);
+    }
+    jobs = JobsForPorts(file, *path, devices);
+  }
+  if (const QString* problem = std::get_if<QString>(&jobs)) {
+    PrintError(*problem);
+    return kExitUsage;
+  }
+
+  const std::vector<NamedJob>& named = std::get<std::vector<NamedJob>>(jobs);
+  const bool onePanelAsBefore =
+      !planned && named.size() == 1 && !options.json && !parser.isSet(retryOption);
+  if (onePanelAsBefore) return UploadToOnePanel(named.front().job);
+  return UploadToSite(named, options);
 }
 
 }  // namespace qf40::cli

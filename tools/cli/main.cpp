@@ -13,7 +13,7 @@ constexpr const char* kUsage =
     "Usage: qf40-cli new --layout N FILE\n"
     "       qf40-cli info FILE\n"
     "       qf40-cli dump --json FILE\n"
-    "       qf40-cli upload FILE --port DEVICE\n"
+    "       qf40-cli upload FILE --port DEVICE [--port DEVICE ...] | --plan PLAN\n"
     "       qf40-cli respond FILE --port DEVICE [--baud N]\n"
     "       qf40-cli export FILE.qfe [-o OUT.json]\n"
     "       qf40-cli import FILE.json -o OUT.qfe\n"
@@ -30,8 +30,9 @@ constexpr const char* kHelp =
     "                        File > New > layout N (0 to 13)\n"
     "  info FILE             whether the editor accepts FILE, its mode word, layout and keys\n"
     "  dump --json FILE      every record of FILE with its fields, as JSON\n"
-    "  upload FILE --port DEVICE\n"
-    "                        upload FILE to the panel on DEVICE as the editor's \"載入\" does\n"
+    "  upload FILE --port DEVICE [--port DEVICE ...]\n"
+    "                        upload FILE to the panel on DEVICE as the editor's \"載入\" does;\n"
+    "                        several --port, or --plan PLAN, load many panels at once\n"
     "  respond FILE --port DEVICE [--baud N]\n"
     "                        answer a panel's key frames with FILE's replies until stopped\n"
     "  export FILE.qfe [-o OUT.json]\n"
@@ -46,26 +47,50 @@ constexpr const char* kHelp =
     "diff: 0 the same, 1 different, 2 an error.\n"
     "'qf40-cli COMMAND --help' describes a command and its output.\n";
 
+// What a command's standard output is: the result asked for (info, dump, diff, export without
+// -o), or only word of how the work went (the file written, the panel loaded).
+enum class Stdout { Result, Commentary, ResultUnlessOutputFile };
+
 struct Command {
   const char* name;
   int (*run)(const qf40::cli::CommandLine&);
-  int outputFailure = qf40::cli::kExitFailed;  // the exit code when stdout cannot be written
+  Stdout output;
+  int outputFailure = qf40::cli::kExitFailed;  // the exit code when a result cannot be written
 };
 
 constexpr Command kCommands[] = {
-    {"new", qf40::cli::RunNew},       {"info", qf40::cli::RunInfo},
-    {"dump", qf40::cli::RunDump},     {"export", qf40::cli::RunExport},
-    {"import", qf40::cli::RunImport}, {"diff", qf40::cli::RunDiff, qf40::cli::kExitUsage},
-    {"upload", qf40::cli::RunUpload}, {"respond", qf40::cli::RunRespond},
+    {"new", qf40::cli::RunNew, Stdout::Commentary},
+    {"info", qf40::cli::RunInfo, Stdout::Result},
+    {"dump", qf40::cli::RunDump, Stdout::Result},
+    {"export", qf40::cli::RunExport, Stdout::ResultUnlessOutputFile},
+    {"import", qf40::cli::RunImport, Stdout::Commentary},
+    {"diff", qf40::cli::RunDiff, Stdout::Result, qf40::cli::kExitUsage},
+    {"upload", qf40::cli::RunUpload, Stdout::Commentary},
+    {"respond", qf40::cli::RunRespond, Stdout::Commentary},
 };
 
-// Output that could not be written is a failure, not a success with nothing to show.
-int FinishOutput(int exitCode, int outputFailure) {
+bool NamesOutputFile(const qf40::cli::CommandLine& line) {
+  return std::any_of(line.arguments.begin(), line.arguments.end(), [](const QString& argument) {
+    return argument == QStringLiteral("--output") || argument.startsWith(QStringLiteral("-o")) ||
+           argument.startsWith(QStringLiteral("--output="));
+  });
+}
+
+// A result that could not be written is a failure, not a success with nothing to show; words
+// about work that was done (a file written, a panel loaded) cannot undo it.
+int FinishOutput(int exitCode, const Command& command, const qf40::cli::CommandLine& line) {
   if (std::fflush(stdout) == 0 && !std::ferror(stdout)) return exitCode;
   const int error = errno;
-  qf40::cli::PrintError(QStringLiteral("cannot write the output: %1")
-                            .arg(QString::fromLocal8Bit(std::strerror(error))));
-  return std::max(exitCode, outputFailure);
+  const QString reason = QString::fromLocal8Bit(std::strerror(error));
+  const bool result = command.output == Stdout::Result ||
+                      (command.output == Stdout::ResultUnlessOutputFile && !NamesOutputFile(line));
+  if (!result) {
+    qf40::cli::PrintError(
+        QStringLiteral("warning: cannot write to standard output: %1").arg(reason));
+    return exitCode;
+  }
+  qf40::cli::PrintError(QStringLiteral("cannot write the output: %1").arg(reason));
+  return std::max(exitCode, command.outputFailure);
 }
 
 }  // namespace
@@ -85,7 +110,8 @@ int main(int argc, char** argv) {
   }
   for (const Command& known : kCommands) {
     if (std::strcmp(command, known.name) == 0) {
-      return FinishOutput(known.run(MakeCommandLine(argc, argv)), known.outputFailure);
+      const CommandLine line = MakeCommandLine(argc, argv);
+      return FinishOutput(known.run(line), known, line);
     }
   }
   return UsageError(QStringLiteral("unknown command '%1'").arg(QString::fromLocal8Bit(command)),

@@ -36,8 +36,9 @@ Reaction PanelSession::OnHandshake() {
   refusalsGiven_ = 0;
   lastSlotFrame_.clear();
   lastSlotFrameRefused_ = false;
+  ++uploads_;
 
-  const FaultPlan& faults = behaviour_.faults;
+  const FaultPlan& faults = Faults();
   const auto full = HandshakeAnswer(faults.wrongIdentity);
   const std::size_t length = std::min(faults.handshakeLength, full.size());
   Reaction reaction;
@@ -64,7 +65,7 @@ Reaction PanelSession::OnSlotFrame(std::span<const std::uint8_t> frame) {
   lastSlotFrame_.assign(frame.begin(), frame.end());
   lastSlotFrameRefused_ = false;
 
-  const FaultPlan& faults = behaviour_.faults;
+  const FaultPlan& faults = Faults();
   const std::string label = SlotLabel(slotFrameNumber_, frame) + (repeat ? " (again)" : "");
   Reaction reaction;
   if (slotFrameNumber_ == faults.hangUpAt) {
@@ -90,6 +91,12 @@ Reaction PanelSession::OnSlotFrame(std::span<const std::uint8_t> frame) {
   reaction.answer.assign(kAcceptAnswer.begin(), kAcceptAnswer.end());
   reaction.description = label + ", answered OK";
   return reaction;
+}
+
+const FaultPlan& PanelSession::Faults() const {
+  static const FaultPlan kNone;
+  const std::uint32_t faulty = behaviour_.faults.faultyUploads;
+  return faulty == 0 || uploads_ <= faulty ? behaviour_.faults : kNone;
 }
 
 // A sender that got "NG" sends the same frame again; that is another attempt at the same slot

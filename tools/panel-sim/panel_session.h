@@ -20,6 +20,8 @@ struct FaultPlan {
   std::uint32_t hangUpAt = 0;
   bool wrongIdentity = false;
   std::size_t handshakeLength = kUploadFrameSize;
+  // The faults hold for the first this many uploads (each starts with a handshake); 0: all.
+  std::uint32_t faultyUploads = 0;
 };
 
 struct PanelBehaviour {
@@ -46,8 +48,11 @@ class PanelSession {
   Reaction OnHandshake();
   Reaction OnSlotFrame(std::span<const std::uint8_t> frame);
   bool RepeatsRefusedFrame(std::span<const std::uint8_t> frame) const;
+  // The faults of the upload under way.
+  const FaultPlan& Faults() const;
 
   PanelBehaviour behaviour_;
+  std::uint32_t uploads_ = 0;
   std::uint32_t slotFrameNumber_ = 0;
   std::uint32_t refusalsGiven_ = 0;
   std::vector<std::uint8_t> lastSlotFrame_;

@@ -71,6 +71,8 @@ class Parser {
       if (const auto k = Number(name, inlineValue, 1, UINT32_MAX)) faults.silentAt = *k;
     } else if (name == "--hangup-at") {
       if (const auto k = Number(name, inlineValue, 1, UINT32_MAX)) faults.hangUpAt = *k;
+    } else if (name == "--faulty-uploads") {
+      if (const auto n = Number(name, inlineValue, 1, UINT32_MAX)) faults.faultyUploads = *n;
     } else if (name == "--nak-at") {
       TakeRefusal(inlineValue);
     } else if (name == "--device-value") {
@@ -87,8 +89,8 @@ class Parser {
   static bool TakesValue(std::string_view name) {
     return name == "--link" || name == "--record" || name == "--answer-delay" ||
            name == "--handshake-len" || name == "--silent-at" || name == "--hangup-at" ||
-           name == "--nak-at" || name == "--device-value" || name == "--press" ||
-           name == "--press-every";
+           name == "--faulty-uploads" || name == "--nak-at" || name == "--device-value" ||
+           name == "--press" || name == "--press-every";
   }
 
   // --nak-at K or K:N
@@ -212,6 +214,8 @@ the previous one byte for byte after an "NG" is another attempt at the same slot
   --bad-identity       answer the handshake with a wrong identity
   --handshake-len N    send only the first N bytes (0 to 116) of the handshake answer
   --hangup-at K        close the terminal when the K-th slot frame arrives, then exit
+  --faulty-uploads N   the faults above hold for the first N uploads only (each starts with
+                       a handshake); later uploads are answered as a healthy panel would
 
 Other roles (instead of the panel's upload answers):
   --device-value HEX2  be the device attached to a panel: answer every request (bytes followed
