@@ -106,7 +106,8 @@ int main(int argc, char** argv) {
   }
   if (std::strcmp(command, "--version") == 0) {
     PrintOut(QStringLiteral("qf40-cli %1\n").arg(QString::fromUtf8(qf40::kPackageVersion)));
-    return FinishOutput(kExitOk, kExitFailed);
+    // The version is the result: one that could not be written is a failure.
+    return std::fflush(stdout) == 0 && !std::ferror(stdout) ? kExitOk : kExitFailed;
   }
   for (const Command& known : kCommands) {
     if (std::strcmp(command, known.name) == 0) {
