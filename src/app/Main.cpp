@@ -1,6 +1,7 @@
 #include "app/Main.h"
 #include "app/MessageTexts.h"
 
+#include <QUndoStack>
 #include <QAction>
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -45,6 +46,8 @@ TForm1::TForm1(qf40::serial::SerialPort& port, qf40::protocol::Port& testPort,
 
 TForm1::~TForm1() {
   port_.SetMessageSink({});
+  // A stack emptied by its destructor still announces it: not to a window half torn down.
+  if (undoStack_ != nullptr) undoStack_->disconnect(this);
 }
 
 QString TForm1::TitlePrefix() {

@@ -5,6 +5,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
+#include <optional>
 
 #include "app/CellValidators.h"
 #include "app/Cp950.h"
@@ -64,13 +65,32 @@ void TForm1::AdvanceFocus() {
   dataCells_[focusedCell_]->setFocus();
 }
 
+namespace {
+
+QString UnholdableNameText(std::optional<char32_t> character) {
+  if (!character) return app::text::kNameNotBig5;
+  const char32_t code = *character;
+  return app::text::kNameCharacterNotBig5.arg(QString::fromUcs4(&code, 1),
+                                              QString::fromStdString(qf40::text::CodePointName(code)));
+}
+
+}  // namespace
+
 // Renames the key whose cell has the focus: Tab can bring the focus to another key's cell.
 void TForm1::Edit1KeyDown(QLineEdit* cell) {
+  // The panel shows names in Big5: a character it cannot hold would be stored as "?".
+  const qf40::text::Cp950Encoding encoded = qf40::text::EncodeCp950(cell->text());
+  if (CurrentKeyValid() && !encoded.bytes) {
+    dialogs_.Message(this, app::text::kErrorTitle, UnholdableNameText(encoded.unencodable),
+                     Dialogs::Icon::Error);
+    cell->setFocus();  // still editable: the user mends the name
+    return;
+  }
   PaintCell(cell, WindowBackground());
   cell->setReadOnly(true);
   const int slot = static_cast<int>(std::ranges::find(nameCells_, cell) - nameCells_.begin());
   if (CurrentKeyValid()) {
-    const std::string name = app::ToCp950(cell->text());
+    const std::string name = *encoded.bytes;
     RecordEdit(app::text::kRenameStep.arg(slot + 1),
                [this, slot, &name] { session_.RenameKey(slot, name); });
     ShowKeyNames();  // the record may hold less than was typed: show what it holds

@@ -20,6 +20,9 @@ inline const QString kSaveFailed = QStringLiteral("無法儲存檔案 %1\n%2");
 
 inline const QString kAdvancedOpened = QStringLiteral("進階檔已開啟");
 inline const QString kFileOpened = QStringLiteral("檔案已開啟");
+inline const QString kNameCharacterNotBig5 =
+    QStringLiteral("按鍵名稱含有面板無法顯示的字元「%1」(%2)，請改用其他字元。");
+inline const QString kNameNotBig5 = QStringLiteral("按鍵名稱無法以 Big5 儲存，請改用其他字元。");
 inline const QString kVersionError = QStringLiteral("版本錯誤，請檢查檔案版本。");
 
 // The edit menu, and what each undoable step is called in it.

@@ -150,6 +150,27 @@ TEST_F(EverydayEditing, EnterRenamesTheKeyWhoseCellHasTheFocus) {
   EXPECT_EQ(session().CurrentKey(), 0);
 }
 
+TEST_F(EverydayEditing, ANameBig5CannotHoldIsRefusedNamingTheCharacter) {
+  StoreKey(0, QStringLiteral("41"));
+  NameCell(0)->setText(QStringLiteral("Lamp"));
+  QTest::keyClick(NameCell(0), Qt::Key_Return);
+  const qf40::KeyTable before = session().Table();
+
+  dialogs.Reset();
+  dialogs.ExpectMessage();
+  NameCell(0)->setReadOnly(false);
+  NameCell(0)->setFocus();
+  NameCell(0)->setText(QStringLiteral("燈\U0001F600"));
+  QTest::keyClick(NameCell(0), Qt::Key_Return);
+
+  ASSERT_EQ(dialogs.calls().size(), 1u);
+  EXPECT_EQ(dialogs.calls()[0].title, QStringLiteral("錯誤"));
+  EXPECT_TRUE(dialogs.calls()[0].text.contains(QStringLiteral("U+1F600")))
+      << dialogs.calls()[0].text.toStdString();
+  EXPECT_TRUE(session().Table() == before) << "nothing stored, not even as \"?\"";
+  EXPECT_FALSE(NameCell(0)->isReadOnly()) << "the user stays in the cell to mend the name";
+}
+
 // Every change to the table, undone back to a byte-identical table and a clean state, then
 // redone to what it made.
 TEST_F(EverydayEditing, UndoAndRedoOfEachOperation) {
