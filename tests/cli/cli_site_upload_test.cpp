@@ -33,10 +33,13 @@ std::size_t Count(const std::string& text, const std::string& what) {
 }
 
 // The summary row of a device: from the device to the end of its line.
+// The summary row of `device`: a line that begins with the device and a space, so that
+// /dev/pts/1 does not find the row of /dev/pts/12.
 std::string RowOf(const std::string& out, const std::string& device) {
-  const std::size_t at = out.rfind(device);
+  const std::string start = "\n" + device + " ";
+  const std::size_t at = out.rfind(start);
   if (at == std::string::npos) return {};
-  return out.substr(at, out.find('\n', at) - at);
+  return out.substr(at + 1, out.find('\n', at + 1) - at - 1);
 }
 
 class Site : public testing::Test {
