@@ -69,7 +69,10 @@ TEST(CliRespond, AnswersAPressedKeyOnceWithinASecondAndAgainAfterIt) {
   panel.Write(key);
   EXPECT_EQ(panel.Read(3), reply);
   panel.Write({0x77});
-  std::this_thread::sleep_for(300ms);
+  // Each line is flushed as it is written: stop only once the last one is out.
+  EXPECT_TRUE(st::Eventually([&] {
+    return ReadText(dir.file("out.txt")).find("received 77; no match\n") != std::string::npos;
+  }));
   EXPECT_EQ(Stop(responder), 0);
   const std::string out = ReadText(dir.file("out.txt"));
   EXPECT_NE(out.find("key 1: received 03 31 32 33; replied 02 4F 4B\n"), std::string::npos) << out;
