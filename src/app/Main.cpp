@@ -1,7 +1,6 @@
 #include "app/Main.h"
 #include "app/MessageTexts.h"
 
-#include <QUndoStack>
 #include <QAction>
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -13,6 +12,7 @@
 #include <QLineEdit>
 #include <QMetaObject>
 #include <QSignalBlocker>
+#include <QUndoStack>
 
 #include "app/Dialogs.h"
 #include "app/FieldText.h"
@@ -25,10 +25,12 @@ const QColor TForm1::kSkyBlue = QColor(166, 202, 240);
 const QColor TForm1::kAqua = QColor(0, 255, 255);
 
 TForm1::TForm1(qf40::serial::SerialPort& port, qf40::protocol::Port& testPort,
-               qf40::protocol::Clock& clock, Dialogs& dialogs, QWidget* parent, View view)
+               qf40::protocol::Clock& clock, Dialogs& dialogs, app::EditorSettings& settings,
+               QWidget* parent, View view)
     : QMainWindow(parent),
       port_(port),
       dialogs_(dialogs),
+      settings_(settings),
       view_(view),
       transmitter_(testPort, clock) {
   BuildControls();

@@ -43,6 +43,7 @@ class TForm7;
 #include "serial/serial_port.h"
 
 namespace app {
+class EditorSettings;
 class HexByteValidator;
 class DecimalByteValidator;
 }  // namespace app
@@ -69,10 +70,10 @@ class TForm1 : public QMainWindow,
   static View ViewFromSetting(const QString& setting);
 
   // Runs the start-up sequence. The port is the program's; the test transmit runs on `testPort`
-  // and `clock`. All three must outlive the window.
+  // and `clock`; `settings` is what is remembered between runs. All must outlive the window.
   TForm1(qf40::serial::SerialPort& port, qf40::protocol::Port& testPort,
-         qf40::protocol::Clock& clock, Dialogs& dialogs, QWidget* parent = nullptr,
-         View view = View::Shipped);
+         qf40::protocol::Clock& clock, Dialogs& dialogs, app::EditorSettings& settings,
+         QWidget* parent = nullptr, View view = View::Shipped);
   ~TForm1() override;
 
   // The hidden account dialog that Ctrl+Alt+W on the clear button shows.
@@ -298,6 +299,7 @@ class TForm1 : public QMainWindow,
 
   qf40::serial::SerialPort& port_;
   Dialogs& dialogs_;
+  app::EditorSettings& settings_;
   const View view_;
   // Port messages wait here so that their boxes come one after another.
   std::deque<qf40::serial::PortMessage> pendingPortMessages_;

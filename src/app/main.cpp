@@ -12,6 +12,7 @@
 #include "app/ChanelSetup.h"
 #include "app/Dialogs.h"
 #include "app/EditorCommandLine.h"
+#include "app/EditorSettings.h"
 #include "app/Keyboard.h"
 #include "app/Main.h"
 #include "app/Pass.h"
@@ -88,7 +89,8 @@ int main(int argc, char* argv[]) {
     qf40::SerialLink link(port);
     qf40::protocol::SteadyClock clock;
     // QF40_SERVICE=1 shows the service view for technicians.
-    TForm1 form1(port, link, clock, dialogs, nullptr,
+    app::EditorSettings settings(app::EditorSettings::DefaultFile());
+    TForm1 form1(port, link, clock, dialogs, settings, nullptr,
                  TForm1::ViewFromSetting(qEnvironmentVariable("QF40_SERVICE")));
     TForm5 form5(form1, link, clock, dialogs, &form1);
     form1.SetUploadDialog(&form5);

@@ -22,6 +22,7 @@
 #include <string>
 
 #include "app/Main.h"
+#include "app/ScratchSettings.h"
 #include "app/ScriptedDialogs.h"
 #include "link/serial_link.h"
 #include "protocol/clock.h"
@@ -73,7 +74,8 @@ class EditorTest : public ::testing::Test {
     port_ = std::make_unique<qf40::serial::SerialPort>();
     link_ = std::make_unique<qf40::SerialLink>(*port_);
     form_ = std::make_unique<TForm1>(*port_, testPort ? *testPort : *link_,
-                                     testClock ? *testClock : clock_, dialogs, nullptr, windowView);
+                                     testClock ? *testClock : clock_, dialogs, settings.Settings(),
+                                     nullptr, windowView);
     form_->show();
     form_->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(form_.get()));
@@ -161,6 +163,8 @@ class EditorTest : public ::testing::Test {
   std::uint8_t Byte(int slot, std::size_t offset) { return session().Table().at(slot, offset); }
 
   ScriptedDialogs dialogs;
+  // What the window remembers between runs, in a folder of this test's own.
+  ScratchSettings settings;
   // A fixture that sets these in its constructor gets that view of the window, and its test
   // transmit on that port and clock.
   TForm1::View windowView = TForm1::View::Shipped;

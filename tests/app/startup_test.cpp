@@ -280,7 +280,8 @@ TEST(StartupPortTest, FailedOpenIsReportedOnTheUiThreadOneBoxAtATime) {
   qf40::serial::SerialPort port;
   qf40::SerialLink link(port);
   qf40::protocol::SteadyClock clock;
-  TForm1 form(port, link, clock, dialogs);
+  ScratchSettings settings;
+  TForm1 form(port, link, clock, dialogs, settings.Settings());
   EXPECT_TRUE(dialogs.texts.empty()) << "boxes are queued, not shown inside the start-up";
   // A second failure while the first box is up: its box must wait for the first to close.
   dialogs.whileFirstBoxIsUp = [&port] { port.OpenPort(qf40::kPortDefaults); };

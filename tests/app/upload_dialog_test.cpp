@@ -19,6 +19,7 @@
 
 #include "app/EventsWaiting.h"
 #include "app/Main.h"
+#include "app/ScratchSettings.h"
 #include "app/ScriptedDialogs.h"
 #include "app/Unit5.h"
 #include "link/serial_link.h"
@@ -61,7 +62,7 @@ class UploadDialog : public ::testing::Test {
     ::setenv("QF40_COM1", device.c_str(), 1);
     port_ = std::make_unique<qf40::serial::SerialPort>();
     link_ = std::make_unique<qf40::SerialLink>(*port_);
-    form_ = std::make_unique<TForm1>(*port_, *link_, clock_, dialogs_);
+    form_ = std::make_unique<TForm1>(*port_, *link_, clock_, dialogs_, settings_.Settings());
     upload_ = std::make_unique<TForm5>(*form_, *link_, clock_, dialogs_, form_.get());
     form_->SetUploadDialog(upload_.get());
     form_->show();
@@ -94,6 +95,7 @@ class UploadDialog : public ::testing::Test {
   }
 
   ScriptedDialogs dialogs_;
+  ScratchSettings settings_;
   std::filesystem::path dir_;
   std::unique_ptr<qf40::panelsim::test::SimProcess> sim_;
   std::unique_ptr<qf40::serial::SerialPort> port_;
