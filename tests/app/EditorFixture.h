@@ -74,8 +74,8 @@ class EditorTest : public ::testing::Test {
     port_ = std::make_unique<qf40::serial::SerialPort>();
     link_ = std::make_unique<qf40::SerialLink>(*port_);
     form_ = std::make_unique<TForm1>(*port_, testPort ? *testPort : *link_,
-                                     testClock ? *testClock : clock_, dialogs, settings.Settings(),
-                                     nullptr, windowView);
+                                     testClock ? *testClock : clock_, dialogs,
+                                     scratchSettings.Settings(), nullptr, windowView);
     form_->show();
     form_->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(form_.get()));
@@ -164,7 +164,7 @@ class EditorTest : public ::testing::Test {
 
   ScriptedDialogs dialogs;
   // What the window remembers between runs, in a folder of this test's own.
-  ScratchSettings settings;
+  ScratchSettings scratchSettings;
   // A fixture that sets these in its constructor gets that view of the window, and its test
   // transmit on that port and clock.
   TForm1::View windowView = TForm1::View::Shipped;
