@@ -6,13 +6,14 @@
 
 #include "app/Test.h"
 
-LEARNING::LEARNING(qf40::protocol::Port& port, const qf40::KeyTable& table, TForm3& dialog)
+LEARNING::LEARNING(qf40::protocol::Port& port, qf40::protocol::Clock& clock,
+                   const qf40::KeyTable& table, TForm3& dialog)
     : dialog_(&dialog),
       steps_([target = QPointer<TForm3>(&dialog)](qf40::protocol::SynchronizedSteps::Step step) {
         // Qt drops the call when the dialog is gone; the steps' cancel covers the rest.
         if (target) QMetaObject::invokeMethod(target, std::move(step), Qt::QueuedConnection);
       }) {
-  thread_ = std::make_unique<qf40::protocol::ReceiveThread>(port, table, *this);
+  thread_ = std::make_unique<qf40::protocol::ReceiveThread>(port, clock, table, *this);
 }
 
 LEARNING::~LEARNING() {

@@ -13,8 +13,10 @@ class TForm3;
 
 class LEARNING final : public qf40::protocol::ReceiveListener {
  public:
-  // Starts at once; ShowArriving and MatchChunk of `dialog` run on its thread.
-  LEARNING(qf40::protocol::Port& port, const qf40::KeyTable& table, TForm3& dialog);
+  // Starts at once, keeping time on `clock`; ShowArriving and MatchChunk of `dialog` run on its
+  // thread.
+  LEARNING(qf40::protocol::Port& port, qf40::protocol::Clock& clock, const qf40::KeyTable& table,
+           TForm3& dialog);
   // Lets a step that waits for the UI go, drops queued steps, and joins the thread.
   ~LEARNING() override;
   LEARNING(const LEARNING&) = delete;

@@ -33,8 +33,9 @@ QLineEdit* MakeField(QWidget* parent, const QString& name, QRect where) {
 
 }  // namespace
 
-TForm3::TForm3(app::TestDialogAccess& editor, qf40::protocol::Port& port, QWidget* parent)
-    : QWidget(parent, Qt::Dialog), editor_(editor), link_(port) {
+TForm3::TForm3(app::TestDialogAccess& editor, qf40::protocol::Port& port,
+               qf40::protocol::Clock& clock, QWidget* parent)
+    : QWidget(parent, Qt::Dialog), editor_(editor), link_(port), clock_(clock) {
   // 330 x 268 with the frame
   app::SetUpDialogFrame(*this, QStringLiteral("Form3"), QStringLiteral("测试-回传资料"),
                         QSize(322, 234));
@@ -84,7 +85,7 @@ void TForm3::FormActivate() {
     link_.Open(qf40::LineSettings{.baud = *baud});
   }
   learning_.reset();
-  learning_ = std::make_unique<LEARNING>(link_, editor_.KeyTable(), *this);
+  learning_ = std::make_unique<LEARNING>(link_, clock_, editor_.KeyTable(), *this);
 }
 
 void TForm3::closeEvent(QCloseEvent* event) {

@@ -6,6 +6,7 @@
 #include <span>
 
 #include "protocol/chunk_matcher.h"
+#include "protocol/clock.h"
 #include "protocol/port.h"
 
 class QLineEdit;
@@ -21,8 +22,9 @@ class TForm3 : public QWidget {
   Q_OBJECT
 
  public:
-  // The dialog answers on `port`, which must outlive it.
-  TForm3(app::TestDialogAccess& editor, qf40::protocol::Port& port, QWidget* parent = nullptr);
+  // The dialog answers on `port` and keeps time on `clock`; both must outlive it.
+  TForm3(app::TestDialogAccess& editor, qf40::protocol::Port& port, qf40::protocol::Clock& clock,
+         QWidget* parent = nullptr);
   ~TForm3() override;
 
   void SetBaudDialog(TForm6* dialog) { baudDialog_ = dialog; }
@@ -51,6 +53,7 @@ class TForm3 : public QWidget {
 
   app::TestDialogAccess& editor_;
   qf40::protocol::Port& link_;
+  qf40::protocol::Clock& clock_;
   TForm6* baudDialog_ = nullptr;
   std::unique_ptr<LEARNING> learning_;
 

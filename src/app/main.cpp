@@ -94,7 +94,7 @@ int main(int argc, char* argv[]) {
                  TForm1::ViewFromSetting(qEnvironmentVariable("QF40_SERVICE")));
     TForm5 form5(form1, link, clock, dialogs, &form1);
     form1.SetUploadDialog(&form5);
-    TForm3 form3(form1, link, &form1);
+    TForm3 form3(form1, link, clock, &form1);
     TForm2 form2(form1, dialogs, &form1);
     TForm6 form6(port, &form1);
     TForm4 form4(form1, &form1);

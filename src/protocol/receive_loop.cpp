@@ -52,17 +52,4 @@ void ReceiveLoop::HandleChunk(std::int32_t count, const std::atomic<bool>& stop)
   responder_.ReplyWritten(clock_.Now());
 }
 
-void StoppableClock::Sleep(std::uint32_t milliseconds) {
-  std::unique_lock lock(mutex_);
-  wake_.wait_for(lock, std::chrono::milliseconds(milliseconds), [this] { return stopped_.load(); });
-}
-
-void StoppableClock::Stop() {
-  {
-    std::lock_guard lock(mutex_);
-    stopped_ = true;
-  }
-  wake_.notify_all();
-}
-
 }  // namespace qf40::protocol

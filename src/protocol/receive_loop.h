@@ -4,9 +4,7 @@
 #pragma once
 
 #include <atomic>
-#include <condition_variable>
 #include <cstdint>
-#include <mutex>
 #include <span>
 
 #include "protocol/chunk_matcher.h"
@@ -46,22 +44,6 @@ class ReceiveLoop {
   Clock& clock_;
   ChunkResponder& responder_;
   ReceiveListener& listener_;
-};
-
-// A steady clock whose sleeps end early once it is stopped, so that a loop asked to end does not
-// sit out its waits.
-class StoppableClock final : public Clock {
- public:
-  Tick Now() const override { return steady_.Now(); }
-  void Sleep(std::uint32_t milliseconds) override;
-  void Stop();
-  const std::atomic<bool>& Stopped() const { return stopped_; }
-
- private:
-  SteadyClock steady_;
-  std::atomic<bool> stopped_{false};
-  std::mutex mutex_;
-  std::condition_variable wake_;
 };
 
 }  // namespace qf40::protocol

@@ -2,8 +2,9 @@
 
 namespace qf40::protocol {
 
-ReceiveThread::ReceiveThread(Port& port, const KeyTable& table, ReceiveListener& listener)
-    : port_(port), responder_(table), loop_(port, clock_, responder_, listener) {
+ReceiveThread::ReceiveThread(Port& port, Clock& clock, const KeyTable& table,
+                             ReceiveListener& listener)
+    : port_(port), clock_(clock), responder_(table), loop_(port, clock_, responder_, listener) {
   thread_ = std::thread([this] { loop_.Run(clock_.Stopped()); });
 }
 

@@ -13,8 +13,9 @@ namespace qf40::protocol {
 
 class ReceiveThread {
  public:
-  // Starts at once. `port` and `listener` must outlive the thread (until Stop or destruction).
-  ReceiveThread(Port& port, const KeyTable& table, ReceiveListener& listener);
+  // Starts at once; its loop keeps time and sleeps on `clock`. `port`, `clock` and `listener` must
+  // outlive the thread (until Stop or destruction).
+  ReceiveThread(Port& port, Clock& clock, const KeyTable& table, ReceiveListener& listener);
   ~ReceiveThread() { Stop(); }
   ReceiveThread(const ReceiveThread&) = delete;
   ReceiveThread& operator=(const ReceiveThread&) = delete;

@@ -13,9 +13,9 @@
 #include "link/serial_link.h"
 #include "protocol/fake_clock.h"
 #include "protocol/fake_port.h"
+#include "protocol/stepped_clock.h"
+#include "protocol/wire_port.h"
 #include "support/bytes.h"
-#include "support/com_port_variable.h"
-#include "support/pseudo_terminal.h"
 #include "support/temp_dir.h"
 #include "support/waiting.h"
 
@@ -114,14 +114,14 @@ TEST_F(TestTransmit, RepetitionSendsEveryIntervalUntilRelease) {
   for (const Bytes& frame : port_.Sent()) EXPECT_EQ(frame, (Bytes{0x11, 0x22}));
 }
 
-// An editor with all its dialogs, whose COM1 is a terminal the test plays the device on.
+// An editor with all its dialogs. The test dialog answers on a wire the test plays the device
+// on, with time that moves only when the test moves it.
 class TestFunctions : public EditorTest {
  protected:
   void SetUp() override {
     EditorTest::SetUp();
-    device_ = std::make_unique<st::ComPortVariable>(1, terminal_.SlavePath());
     link_ = std::make_unique<qf40::SerialLink>(Port());
-    form3_ = std::make_unique<TForm3>(form(), *link_, &form());
+    form3_ = std::make_unique<TForm3>(form(), wire_, wireClock_, &form());
     form2_ = std::make_unique<TForm2>(form(), dialogs, &form());
     form6_ = std::make_unique<TForm6>(Port(), &form());
     form4_ = std::make_unique<TForm4>(form(), &form());
@@ -130,9 +130,7 @@ class TestFunctions : public EditorTest {
     form().SetKeyboard(form4_.get());
     form3_->SetBaudDialog(form6_.get());
     form6_->SetBaudDisplay([this](const QString& baud) { form3_->SetBaudText(baud); });
-    Port().ClosePort();
-    Port().OpenPort(qf40::kPortDefaults);  // now on the test's terminal
-    NewProject(0);                         // key 1 current
+    NewProject(0);  // key 1 current
   }
   void TearDown() override {
     form3_->close();
@@ -154,8 +152,24 @@ class TestFunctions : public EditorTest {
   QString Edit9() { return In<QLineEdit>(form3_.get(), "Edit9")->text(); }
   QString Arrived() { return In<QTextEdit>(form3_.get(), "RichEdit1")->toPlainText(); }
 
-  st::PseudoTerminal terminal_;
-  std::unique_ptr<st::ComPortVariable> device_;
+  // Moves the test dialog's time `milliseconds` on, one wake of its thread at a time; the steps
+  // the thread hands to the window run in between.
+  void RunFor(std::uint32_t milliseconds) {
+    const qf40::protocol::Tick end = wireClock_.Now() + milliseconds;
+    for (;;) {
+      std::optional<qf40::protocol::Tick> wake;
+      ASSERT_TRUE(EventuallyWithEvents([&] { return (wake = wireClock_.NextWake()).has_value(); }))
+          << "the test dialog's thread never went back to sleep";
+      if (*wake > end) {
+        wireClock_.AdvanceTo(end);
+        return;
+      }
+      wireClock_.AdvanceTo(*wake);
+    }
+  }
+
+  qf40::protocol::WirePort wire_;
+  qf40::protocol::SteppedClock wireClock_;
   std::unique_ptr<qf40::SerialLink> link_;
   std::unique_ptr<TForm3> form3_;
   std::unique_ptr<TForm2> form2_;
@@ -208,6 +222,12 @@ TEST_F(TestFunctions, KeyLineSettingsDialogRefusesWithoutBaud) {
 }
 
 TEST_F(TestFunctions, BaudDialogReopensThePortAndShowsTheBaud) {
+  // Here the test dialog answers on the editor's own port, as in the program.
+  qf40::protocol::SteadyClock clock;
+  form3_->close();
+  form3_ = std::make_unique<TForm3>(form(), *link_, clock, &form());
+  form().SetTestDialog(form3_.get());
+  form3_->SetBaudDialog(form6_.get());
   Trigger("N9");
   QTest::mouseClick(In<QPushButton>(form3_.get(), "Button2"), Qt::LeftButton);
   ASSERT_TRUE(form6_->isVisible());
@@ -229,38 +249,43 @@ TEST_F(TestFunctions, TestDialogAnswersAPressedKeyOnceWithinASecond) {
   List(1)->setCurrentIndex(7);  // the dialog keeps 19200
   Trigger("N9");
   ASSERT_TRUE(form3_->Receiving());
-  terminal_.Write({0x03, 0x31, 0x32, 0x33});
-  Bytes reply;
-  ASSERT_TRUE(EventuallyWithEvents([&] { return !(reply = terminal_.ReadAvailable()).empty(); }));
-  EXPECT_EQ(reply, (Bytes{0x02, 0x4F, 0x4B}));
-  EXPECT_TRUE(EventuallyWithEvents([&] { return Edit9() == QStringLiteral("02 4F 4B "); }))
-      << Edit9().toStdString();
+  EXPECT_EQ(wire_.OpenedWith().baud, qf40::Baud::k19200);
+  const std::vector<Bytes> answered = {{0x02, 0x4F, 0x4B}};
+  wire_.Arrive({0x03, 0x31, 0x32, 0x33});
+  RunFor(200);
+  EXPECT_EQ(wire_.TakeSent(), answered);
+  EXPECT_EQ(Edit9(), QStringLiteral("02 4F 4B "));
   EXPECT_EQ(In<QLineEdit>(form3_.get(), "Edit1")->text(), QStringLiteral("0"));
   EXPECT_EQ(Arrived(), QStringLiteral("03 31 32 33 "));
 
-  terminal_.Write({0x03, 0x31, 0x32, 0x33});  // within the second: shown, not answered
-  EXPECT_TRUE(EventuallyWithEvents([&] {
-    return Arrived() == QStringLiteral("03 31 32 33 \n,\n03 31 32 33 ");
-  })) << Arrived().toStdString();
-  EXPECT_TRUE(terminal_.ReadAvailable().empty());
+  wire_.Arrive({0x03, 0x31, 0x32, 0x33});  // within the second: shown, not answered
+  RunFor(200);
+  EXPECT_EQ(Arrived(), QStringLiteral("03 31 32 33 \n,\n03 31 32 33 "));
+  EXPECT_TRUE(wire_.TakeSent().empty());
 
-  QTest::qWait(1100);  // the reply window closes
-  terminal_.Write({0x03, 0x31, 0x32, 0x33});
-  ASSERT_TRUE(EventuallyWithEvents([&] { return !(reply = terminal_.ReadAvailable()).empty(); }));
-  EXPECT_EQ(reply, (Bytes{0x02, 0x4F, 0x4B}));
+  RunFor(1000);  // the reply window closes
+  wire_.Arrive({0x03, 0x31, 0x32, 0x33});
+  RunFor(200);
+  EXPECT_EQ(wire_.TakeSent(), answered);
 
-  terminal_.Write({0x77});
-  EXPECT_TRUE(EventuallyWithEvents([&] { return Edit9() == QStringLiteral("测试数据正确     "); }))
-      << Edit9().toStdString();
+  wire_.Arrive({0x77});
+  RunFor(200);
+  EXPECT_EQ(Edit9(), QStringLiteral("测试数据正确     "));
+  EXPECT_TRUE(wire_.TakeSent().empty());
   form3_->close();
   EXPECT_FALSE(form3_->Receiving());
 }
 
 TEST_F(TestFunctions, OpeningAndClosingTheTestDialogWhileBytesArrive) {
+  // In real time, so that closes fall at every point of the thread's cycle.
+  qf40::protocol::SteadyClock clock;
+  form3_->close();
+  form3_ = std::make_unique<TForm3>(form(), wire_, clock, &form());
+  form().SetTestDialog(form3_.get());
   std::atomic<bool> feeding{true};
   std::thread feeder([&] {
     while (feeding) {
-      terminal_.Write({0x03, 0x31});
+      wire_.Arrive({0x03, 0x31});
       std::this_thread::sleep_for(5ms);
     }
   });

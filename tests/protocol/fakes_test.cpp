@@ -1,13 +1,19 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <functional>
+#include <future>
+#include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "protocol/clock.h"
 #include "protocol/fake_clock.h"
 #include "protocol/fake_port.h"
+#include "protocol/stepped_clock.h"
+#include "protocol/wire_port.h"
 
 namespace qf40::protocol {
 namespace {
@@ -99,6 +105,62 @@ TEST_F(FakePortTest, FullBufferDropsAndReopenClears) {
 
 // A loop that polls without sleeping never sees fake time move. It must end the test with a
 // message within its budget of looks instead of spinning until ctest's time-out.
+// A worker sleeping on the stepped clock wakes exactly when the test moves time to its wake,
+// and a stop ends its sleep without time moving.
+TEST(SteppedClockTest, AWorkerWakesAtItsTickOrWhenStopped) {
+  SteppedClock clock;
+  std::atomic<bool> woke{false};
+  auto worker = std::async(std::launch::async, [&] {
+    clock.Sleep(100);
+    woke = true;
+  });
+  while (!clock.NextWake()) std::this_thread::yield();
+  EXPECT_EQ(*clock.NextWake(), 100u);
+  clock.AdvanceTo(99);
+  EXPECT_EQ(worker.wait_for(50ms), std::future_status::timeout);
+  EXPECT_EQ(clock.NextWake(), std::optional<Tick>(100u));
+  clock.AdvanceTo(100);
+  worker.get();
+  EXPECT_TRUE(woke);
+  EXPECT_EQ(clock.NextWake(), std::nullopt);
+
+  StopSignal stop;
+  StoppableClock stoppable(clock);
+  auto sleeper = std::async(std::launch::async, [&] { clock.SleepUnlessStopped(1000, stop); });
+  while (!clock.NextWake()) std::this_thread::yield();
+  stop.Stop();
+  EXPECT_EQ(sleeper.wait_for(10s), std::future_status::ready);
+  EXPECT_EQ(clock.Now(), 100u);
+  stoppable.Stop();
+  stoppable.Sleep(1000);  // a stopped clock does not sleep at all
+  EXPECT_EQ(clock.Now(), 100u);
+}
+
+// The device's side and the port's side from two threads at once (run under ThreadSanitizer).
+TEST(WirePortTest, ArrivesAtOnceKeepsWhatWasSentAndDropsPastTheBuffer) {
+  WirePort port;
+  EXPECT_FALSE(port.Send(std::vector<std::uint8_t>{1}));  // closed: nothing goes out
+  ASSERT_TRUE(port.Open({.baud = Baud::k9600}));
+  EXPECT_EQ(port.BaudRate(), 9600u);
+  auto device = std::async(std::launch::async, [&] {
+    for (int i = 0; i < 100; ++i) port.Arrive({0x41, 0x42});
+  });
+  EXPECT_TRUE(port.WaitReceived(200, 10s));
+  device.get();
+  std::vector<std::uint8_t> first(2);
+  port.ReadReceived(0, first);
+  EXPECT_EQ(first, (Bytes{0x41, 0x42}));
+  port.Arrive(Bytes(kReceiveCapacity, 0x43));
+  EXPECT_EQ(port.ReceivedCount(), static_cast<std::int32_t>(kReceiveCapacity));
+
+  ASSERT_TRUE(port.Send(std::vector<std::uint8_t>{1, 2}));
+  ASSERT_TRUE(port.Send(std::vector<std::uint8_t>{3}));
+  EXPECT_EQ(port.TakeSent(), (std::vector<Bytes>{{1, 2}, {3}}));
+  EXPECT_TRUE(port.TakeSent().empty());
+  port.ResetReceived();
+  EXPECT_EQ(port.ReceivedCount(), 0);
+}
+
 TEST(FakesStuckLoopDeathTest, PollingWithoutSleepingStopsWithAMessage) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   struct Poll {

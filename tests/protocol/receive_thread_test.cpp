@@ -107,6 +107,7 @@ class ReceiveThreadOnTerminal : public ::testing::Test {
   serial::SerialPort port_;
   SerialLink link_;
   KeyTable table_;
+  SteadyClock clock_;
 };
 
 // Opening and closing a hundred times while bytes arrive, some closes while a step waits for the
@@ -124,7 +125,7 @@ TEST_F(ReceiveThreadOnTerminal, OpeningAndClosingAHundredTimesWhileBytesArrive) 
     EventQueue ui;
     SynchronizedSteps steps(ui.Poster());
     GatedListener listener(steps);
-    ReceiveThread thread(link_, table_, listener);
+    ReceiveThread thread(link_, clock_, table_, listener);
     const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(round % 7 * 10);
     while (std::chrono::steady_clock::now() < until) {
       ui.Pump();
@@ -152,7 +153,7 @@ TEST_F(ReceiveThreadOnTerminal, AnswersAKeyFromTheTable) {
     void ShowArriving(std::span<const std::uint8_t>) override {}
     void ShowMatch(std::span<const std::uint8_t>, const ChunkAnswer&) override {}
   } listener;
-  ReceiveThread thread(link_, table_, listener);
+  ReceiveThread thread(link_, clock_, table_, listener);
   terminal_.Write({0x03, 0x31, 0x32, 0x33});
   EXPECT_EQ(terminal_.Read(3), (st::Bytes{0x02, 0x4F, 0x4B}));
 }
@@ -183,7 +184,8 @@ TEST(ReceiveThreadStop, EndsAReplyBlockedAt38400WithinASecond) {
     while (::write(filler.Fd(), fill.data(), fill.size()) > 0) room = true;
     std::this_thread::sleep_for(20ms);
   }
-  auto thread = std::make_unique<ReceiveThread>(link, table, listener);
+  SteadyClock clock;
+  auto thread = std::make_unique<ReceiveThread>(link, clock, table, listener);
   panel.Write({0x03, 0x31, 0x32, 0x33});
   std::this_thread::sleep_for(300ms);  // the reply is under way and blocked
 

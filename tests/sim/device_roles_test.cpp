@@ -130,7 +130,7 @@ TEST_F(SimulatorRoles, DeviceEmulationAnswersAPressedKeyOncePerSecond) {
     void ShowArriving(std::span<const std::uint8_t>) override {}
     void ShowMatch(std::span<const std::uint8_t>, const protocol::ChunkAnswer&) override {}
   } listener;
-  protocol::ReceiveThread responder(link_, table, listener);
+  protocol::ReceiveThread responder(link_, clock_, table, listener);
   // Presses at about 1.0, 1.7, 2.4 and 3.1 s: replies to the first and the third. Each press is
   // 300 ms or more inside or outside the reply window, for a loaded machine's delays.
   ASSERT_TRUE(Eventually([&] { return ReadAll(File("record.bin")).size() >= 6; }));

@@ -11,6 +11,7 @@
 #include "model/list_items.h"
 #include "model/project_document.h"
 #include "port_choice.h"
+#include "protocol/clock.h"
 #include "protocol/receive_thread.h"
 #include "serial/serial_port.h"
 
@@ -134,7 +135,8 @@ int RunRespond(const CommandLine& line) {
   PrintingListener listener;
   int exitCode = kExitOk;
   {
-    protocol::ReceiveThread thread(link, document.Table(), listener);
+    protocol::SteadyClock clock;
+    protocol::ReceiveThread thread(link, clock, document.Table(), listener);
     // A lost device is noticed within this time.
     const timespec look{0, 250'000'000};
     while (sigtimedwait(&stopSignals, nullptr, &look) < 0) {
