@@ -34,7 +34,7 @@ QLineEdit* MakeField(QWidget* parent, const QString& name, QRect where) {
 }  // namespace
 
 TForm3::TForm3(app::TestDialogAccess& editor, qf40::protocol::Port& port, QWidget* parent)
-    : QWidget(parent, Qt::Dialog), editor_(editor), link_(port) {
+    : QDialog(parent), editor_(editor), link_(port) {
   // 330 x 268 with the frame
   app::SetUpDialogFrame(*this, QStringLiteral("Form3"), QStringLiteral("测试-回传资料"),
                         QSize(322, 234));
@@ -59,6 +59,7 @@ TForm3::TForm3(app::TestDialogAccess& editor, qf40::protocol::Port& port, QWidge
   auto* button1 = new QPushButton(QStringLiteral("清除"), this);
   button1->setObjectName(QStringLiteral("Button1"));
   button1->setGeometry(236, 196, 75, 25);
+  button1->setDefault(true);  // Enter empties the view for the next frame
   connect(button1, &QPushButton::clicked, this, &TForm3::Button1Click);
   connect(button2, &QPushButton::clicked, this, &TForm3::Button2Click);
 }
@@ -90,6 +91,10 @@ void TForm3::FormActivate() {
 void TForm3::closeEvent(QCloseEvent* event) {
   FormClose();
   event->accept();
+}
+
+void TForm3::reject() {
+  close();
 }
 
 void TForm3::FormClose() {
