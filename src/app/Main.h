@@ -302,6 +302,7 @@ class TForm1 : public QMainWindow,
   void HexCellEdited(int cell);
   void FocusCellAfter(int cell);
   bool PasteHexCells(int cell);
+  void ShowHexCellMenu(int cell, const QPoint& at);
   void NoteMenuInput(const QEvent* event);
   QPoint PortPopupPlace() const;
 

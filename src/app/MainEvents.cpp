@@ -2,6 +2,7 @@
 // their handlers.
 #include <QCheckBox>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -101,6 +102,10 @@ bool TForm1::DataCellEvent(int cell, QEvent* event) {
   if (IsPress(event)) {
     Edit33MouseDown(cell);
     return false;
+  }
+  if (event->type() == QEvent::ContextMenu) {
+    ShowHexCellMenu(cell, static_cast<QContextMenuEvent*>(event)->globalPos());
+    return true;
   }
   if (event->type() == QEvent::KeyPress) {
     auto* key = static_cast<QKeyEvent*>(event);

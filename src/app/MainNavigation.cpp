@@ -109,6 +109,24 @@ bool TForm1::PasteHexCells(int cell) {
   return true;
 }
 
+// The cell's own menu, whose paste fills the cells as Ctrl+V does.
+void TForm1::ShowHexCellMenu(int cell, const QPoint& at) {
+  QLineEdit* edit = dataCells_[cell];
+  QMenu* menu = edit->createStandardContextMenu();
+  menu->setAttribute(Qt::WA_DeleteOnClose);
+  for (QAction* item : menu->actions()) {
+    if (item->objectName() != QStringLiteral("edit-paste") &&
+        !item->text().startsWith(QLineEdit::tr("&Paste"))) {
+      continue;
+    }
+    item->disconnect();
+    connect(item, &QAction::triggered, edit, [this, cell, edit] {
+      if (!PasteHexCells(cell)) edit->paste();
+    });
+  }
+  menu->popup(at);
+}
+
 void TForm1::NoteMenuInput(const QEvent* event) {
   if (event->type() == QEvent::KeyPress) portMenuByKeyboard_ = true;
   if (event->type() == QEvent::MouseButtonRelease) portMenuByKeyboard_ = false;

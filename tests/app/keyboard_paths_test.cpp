@@ -4,6 +4,7 @@
 #include <QAbstractItemView>
 #include <QClipboard>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QGuiApplication>
 #include <QMenu>
 #include <QMenuBar>
@@ -179,6 +180,35 @@ TEST_F(KeyboardPaths, PastedByteListsFillConsecutiveCellsOfOneRow) {
   Store();
   EXPECT_EQ(Byte(0, qf40::field::kDataBytes + 0), 0x03);
   EXPECT_EQ(Byte(0, qf40::field::kDataBytes + 3), 0x33);
+}
+
+TEST_F(KeyboardPaths, TheCellMenusPasteFillsTheCellsToo) {
+  QGuiApplication::clipboard()->setText(QStringLiteral("03 31 32 33"));
+  ClickCell(0);
+  QLineEdit* cell = DataCell(0);
+  QContextMenuEvent menuEvent(QContextMenuEvent::Mouse, QPoint(4, 4),
+                              cell->mapToGlobal(QPoint(4, 4)));
+  QApplication::sendEvent(cell, &menuEvent);
+  QMenu* menu = nullptr;
+  ASSERT_TRUE(EventuallyWithEvents([&] {
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+      if (auto* shown = qobject_cast<QMenu*>(top); shown != nullptr && shown->isVisible()) {
+        menu = shown;
+      }
+    }
+    return menu != nullptr;
+  }));
+  QAction* paste = nullptr;
+  for (QAction* item : menu->actions()) {
+    if (item->objectName() == QStringLiteral("edit-paste") ||
+        item->text().startsWith(QLineEdit::tr("&Paste"))) {
+      paste = item;
+    }
+  }
+  ASSERT_NE(paste, nullptr);
+  paste->trigger();
+  menu->close();
+  EXPECT_EQ(Texts(0, 3), (QStringList{"03", "31", "32", "33"}));
 }
 
 TEST_F(KeyboardPaths, BadOrOverlongPastesChangeNothing) {
