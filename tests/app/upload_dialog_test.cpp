@@ -95,7 +95,7 @@ class UploadDialog : public ::testing::Test {
   }
 
   ScriptedDialogs dialogs_;
-  ScratchSettings settings_;
+  test::ScratchSettings settings_;
   std::filesystem::path dir_;
   std::unique_ptr<qf40::panelsim::test::SimProcess> sim_;
   std::unique_ptr<qf40::serial::SerialPort> port_;
