@@ -1,6 +1,7 @@
 #include "app/Keyboard.h"
 
 #include <QEvent>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
 
@@ -43,6 +44,14 @@ void TForm4::FormCreate() {
 void TForm4::ShowKeyboard() {
   show();
   raise();
+}
+
+void TForm4::keyPressEvent(QKeyEvent* event) {
+  if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+    close();
+    return;
+  }
+  QWidget::keyPressEvent(event);
 }
 
 void TForm4::Image1Click() {

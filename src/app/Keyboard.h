@@ -25,6 +25,8 @@ class TForm4 : public QWidget {
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
+  // Escape puts the keyboard away; it has no button for Enter to press.
+  void keyPressEvent(QKeyEvent* event) override;
 
  private:
   void FormCreate();

@@ -28,8 +28,7 @@ QComboBox* MakeRow(QWidget* parent, int row, const QString& label, const QString
 
 }  // namespace
 
-LineSettingsForm::LineSettingsForm(const QString& objectName, QWidget* parent)
-    : QWidget(parent, Qt::Dialog) {
+LineSettingsForm::LineSettingsForm(const QString& objectName, QWidget* parent) : QDialog(parent) {
   app::SetUpDialogFrame(*this, objectName, QStringLiteral("鮑率設定"), QSize(205, 172));
 
   lists_[0] =
@@ -47,6 +46,7 @@ LineSettingsForm::LineSettingsForm(const QString& objectName, QWidget* parent)
   cancel_ = new QPushButton(QStringLiteral("取消"), this);
   cancel_->setObjectName(QStringLiteral("Button2"));
   cancel_->setGeometry(110, 136, 75, 25);
+  store_->setDefault(true);
 }
 
 void LineSettingsForm::ShowModal() {

@@ -1,8 +1,8 @@
 // The layout that the two line-settings dialogs share: baud, parity, data-bit and stop-bit lists
-// and the store and cancel buttons, shown application-modal.
+// and the store and cancel buttons, shown application-modal; Enter stores, Escape cancels.
 #pragma once
 
-#include <QWidget>
+#include <QDialog>
 #include <array>
 
 #include "model/line_settings.h"
@@ -10,7 +10,7 @@
 class QComboBox;
 class QPushButton;
 
-class LineSettingsForm : public QWidget {
+class LineSettingsForm : public QDialog {
   Q_OBJECT
 
  public:

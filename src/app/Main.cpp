@@ -40,6 +40,7 @@ TForm1::TForm1(qf40::serial::SerialPort& port, qf40::protocol::Port& testPort,
   InstallHandlers();
   SetTabOrder();
   FormCreate();
+  InstallKeyboardPaths();
   if (view_ == View::Service) ShowServiceView();
   SetFieldTips();
   // The client area never changes size; the menu bar sits above it.

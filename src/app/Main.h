@@ -62,6 +62,9 @@ class TForm1 : public QMainWindow,
   static constexpr int kKeyColourCount = qf40::kMaxKeys;
 
   static constexpr int kServiceClientHeight = 800;
+  // What the service view shows of its strip at once; the rest scrolls, so that the window with
+  // its title bar fits a 1366 x 768 screen.
+  static constexpr int kServiceStripViewHeight = 140;
 
   // Shipped: the fixed window the panels' users know. Service: the same window grown downward to
   // show the controls and menu items the shipped one hides, for a technician.
@@ -217,6 +220,7 @@ class TForm1 : public QMainWindow,
   void BuildKeypadPictures(QWidget* client);
   void BuildCover(QWidget* client);
   void ShowServiceView();
+  void PutStripInScrollArea();
   void BuildMenus();
   void BuildPopupMenus();
   void LookUpCells();
@@ -230,6 +234,7 @@ class TForm1 : public QMainWindow,
   bool NameCellEvent(QLineEdit* cell, QEvent* event);
   bool DataCellEvent(int cell, QEvent* event);
   bool PictureEvent(int layout, QEvent* event);
+  bool SendButtonEvent(QEvent* event);
 
   // Cells (MainCells.cpp).
   bool Edit33KeyDown(int cell, QKeyEvent* event);
@@ -290,6 +295,16 @@ class TForm1 : public QMainWindow,
   void ChoosePort(int portNumber);
   void ShowPortToolTips();
   QString PortMessageDetail(const qf40::serial::PortMessage& message) const;
+
+  // Keyboard paths (MainNavigation.cpp).
+  void InstallKeyboardPaths();
+  void SelectNeighbourKey(int step);
+  void HexCellEdited(int cell);
+  void FocusCellAfter(int cell);
+  bool PasteHexCells(int cell);
+  void ShowHexCellMenu(int cell, const QPoint& at);
+  void NoteMenuInput(const QEvent* event);
+  QPoint PortPopupPlace() const;
 
   // Layout helpers (MainLayouts.cpp).
   void NewProject(int layout);
@@ -369,4 +384,8 @@ class TForm1 : public QMainWindow,
   QMenu* portPopup_ = nullptr;
   std::array<QAction*, 8> portItems_{};  // COM11..COM81
   QAction* closePortItem_ = nullptr;     // N14
+  QMenu* settingsMenu_ = nullptr;        // Setup1
+  bool portMenuByKeyboard_ = false;      // how the settings menu was last used
+  // The cell a completed byte moved the focus to, until the next key or click; -1 when none.
+  int autoAdvancedTo_ = -1;
 };

@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <optional>
+#include <utility>
 
 #include "app/CellValidators.h"
 #include "app/Cp950.h"
@@ -38,6 +39,7 @@ QString AsciiCellText(const QKeyEvent& event) {
 
 void TForm1::Edit33MouseDown(int cell) {
   focusedCell_ = cell;
+  autoAdvancedTo_ = -1;
 }
 
 bool TForm1::Edit33KeyDown(int cell, QKeyEvent* event) {
@@ -45,7 +47,10 @@ bool TForm1::Edit33KeyDown(int cell, QKeyEvent* event) {
   if (event->key() == Qt::Key_Tab || event->key() == Qt::Key_Backtab) return false;
   session_.NoteCellTyped();
   if (session_.Mode() == qf40::DisplayMode::Hex) {
+    const int advancedTo = std::exchange(autoAdvancedTo_, -1);
     if (event->key() != Qt::Key_Return && event->key() != Qt::Key_Enter) return false;
+    // The byte already moved the focus on: the Enter that used to end it lands on the same cell.
+    if (advancedTo == cell) return true;
     AdvanceFocus();
     return true;
   }
@@ -70,8 +75,8 @@ namespace {
 QString UnholdableNameText(std::optional<char32_t> character) {
   if (!character) return app::text::kNameNotBig5;
   const char32_t code = *character;
-  return app::text::kNameCharacterNotBig5.arg(QString::fromUcs4(&code, 1),
-                                              QString::fromStdString(qf40::text::CodePointName(code)));
+  return app::text::kNameCharacterNotBig5.arg(
+      QString::fromUcs4(&code, 1), QString::fromStdString(qf40::text::CodePointName(code)));
 }
 
 }  // namespace

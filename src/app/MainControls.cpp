@@ -233,6 +233,9 @@ void TForm1::BuildHiddenStrip(QWidget* client) {
   MakeCheckBox(client, 4, QString(), QRect(88, y + 2, 17, 17));
   MakeCheckBox(client, 5, QString(), QRect(108, y + 2, 17, 17));
   auto* readSteps = MakeList(client, 4, QRect(128, y, 57, kCellHeight));
+  // The desktop style would open all 256 steps around the chosen one, as tall as the screen: a
+  // drop-down of maxVisibleItems rows instead.
+  readSteps->setStyleSheet(QStringLiteral("QComboBox { combobox-popup: 0; }"));
   for (int item = 0; item < qf40::kReadStepItemCount; ++item) {
     readSteps->addItem(QString::number(item));
   }

@@ -2,6 +2,7 @@
 // their handlers.
 #include <QCheckBox>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -16,9 +17,11 @@ void TForm1::InstallHandlers() {
   for (QLabel* picture : keypadPictures_) picture->installEventFilter(this);
   for (QCheckBox* box : client_->findChildren<QCheckBox*>()) box->installEventFilter(this);
   button2_->installEventFilter(this);
+  button3_->installEventFilter(this);
 
   connect(button1_, &QPushButton::clicked, this, &TForm1::Button1Click);
   connect(button2_, &QPushButton::clicked, this, &TForm1::Button2Click);
+  // Space on "發" presses and releases it; the mouse goes through SendButtonEvent.
   connect(button3_, &QPushButton::pressed, this, &TForm1::Button3MouseDown);
   connect(button3_, &QPushButton::released, this, &TForm1::Button3MouseUp);
   for (int number : {8, 5, 6, 7}) {
@@ -28,6 +31,7 @@ void TForm1::InstallHandlers() {
 }
 
 bool TForm1::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == settingsMenu_) NoteMenuInput(event);
   if (auto* cell = qobject_cast<QLineEdit*>(watched)) {
     // Undo and redo in a cell take back changes to the table, not the cell's own typing.
     if (event->type() == QEvent::ShortcutOverride) {
@@ -56,6 +60,7 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::MouseButtonRelease) CheckBoxMouseUp(box);
     return false;
   }
+  if (watched == button3_) return SendButtonEvent(event);
   if (watched == button2_ && event->type() == QEvent::KeyPress) {
     const auto* key = static_cast<QKeyEvent*>(event);
     const auto held = key->modifiers() & (Qt::ControlModifier | Qt::AltModifier);
@@ -98,10 +103,33 @@ bool TForm1::DataCellEvent(int cell, QEvent* event) {
     Edit33MouseDown(cell);
     return false;
   }
+  if (event->type() == QEvent::ContextMenu) {
+    ShowHexCellMenu(cell, static_cast<QContextMenuEvent*>(event)->globalPos());
+    return true;
+  }
   if (event->type() == QEvent::KeyPress) {
-    return Edit33KeyDown(cell, static_cast<QKeyEvent*>(event));
+    auto* key = static_cast<QKeyEvent*>(event);
+    if (key->matches(QKeySequence::Paste) && PasteHexCells(cell)) return true;
+    return Edit33KeyDown(cell, key);
   }
   return false;
+}
+
+// Any mouse button presses "發", and only letting go releases it: a button of its own would
+// take the left button only and count leaving it while held as a release.
+bool TForm1::SendButtonEvent(QEvent* event) {
+  if (IsPress(event)) {
+    button3_->setDown(true);
+    Button3MouseDown();
+    return true;
+  }
+  if (event->type() == QEvent::MouseButtonRelease) {
+    button3_->setDown(false);
+    Button3MouseUp();
+    return true;
+  }
+  // Moving off and back while held changes nothing.
+  return event->type() == QEvent::MouseMove;
 }
 
 bool TForm1::PictureEvent(int layout, QEvent* event) {

@@ -73,7 +73,7 @@ void TForm1::ShowPortToolTips() {
 
 void TForm1::COM1Click() {
   ShowPortToolTips();
-  portPopup_->popup(QCursor::pos());
+  portPopup_->popup(PortPopupPlace());
 }
 
 void TForm1::ChoosePort(int portNumber) {

@@ -7,11 +7,48 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 
 #include "app/Main.h"
+#include "app/artwork/Artwork.h"
 
 TForm1::View TForm1::ViewFromSetting(const QString& setting) {
   return setting == QStringLiteral("1") ? View::Service : View::Shipped;
+}
+
+// Everything below the shipped area moves into a scroll area as tall as the screen allows; the
+// shipped area above keeps its controls and places.
+void TForm1::PutStripInScrollArea() {
+  auto* strip = new QScrollArea(client_);
+  strip->setObjectName(QStringLiteral("ServiceStrip"));
+  strip->setFrameShape(QFrame::NoFrame);
+  strip->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  strip->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  strip->setGeometry(0, kClientHeight, kClientWidth, kServiceStripViewHeight);
+  auto* content = new QWidget;
+  content->setObjectName(QStringLiteral("ServiceStripContent"));
+  content->setFixedSize(kClientWidth - strip->verticalScrollBar()->sizeHint().width(),
+                        kServiceClientHeight - kClientHeight);
+  strip->setWidget(content);  // in the window before the controls move: they keep the Tab order
+
+  for (QWidget* child : client_->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+    // The marker waits below the shipped area while no key is on the picture.
+    if (child == coverPanel_ || child == selectionMarker_ || child == strip ||
+        child->y() < kClientHeight) {
+      continue;
+    }
+    const bool hidden = child->isHidden();
+    child->setParent(content);
+    child->move(child->x(), child->y() - kClientHeight);
+    child->setHidden(hidden);
+  }
+
+  client_->setFixedSize(kClientWidth, kClientHeight + kServiceStripViewHeight);
+  coverPanel_->setGeometry(client_->rect());
+  coverPicture_->setGeometry(client_->rect());
+  coverPicture_->setPixmap(artwork::CoverPicture(client_->size()));
+  coverPanel_->raise();
 }
 
 void TForm1::ShowServiceView() {
@@ -35,9 +72,10 @@ void TForm1::ShowServiceView() {
   rule->setObjectName(QStringLiteral("ServiceStripRule"));
   rule->setFrameShape(QFrame::HLine);
   rule->setFrameShadow(QFrame::Sunken);
-  rule->setGeometry(8, kClientHeight + 4, kClientWidth - 16, 4);
+  rule->setGeometry(8, kClientHeight + 4, kClientWidth - 32, 4);
   rule->show();
-  coverPanel_->raise();
+
+  PutStripInScrollArea();
 
   // Keyboard users reach the strip's own controls after the clear button.
   QWidget* previous = button2_;

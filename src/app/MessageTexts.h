@@ -23,6 +23,13 @@ inline const QString kFileOpened = QStringLiteral("檔案已開啟");
 inline const QString kNameCharacterNotBig5 =
     QStringLiteral("按鍵名稱含有面板無法顯示的字元「%1」(%2)，請改用其他字元。");
 inline const QString kNameNotBig5 = QStringLiteral("按鍵名稱無法以 Big5 儲存，請改用其他字元。");
+// %1 the bytes pasted, %2 the cells left in the row from the cell pasted into.
+inline const QString kPasteTooLong = QStringLiteral(
+    "要貼上 %1 個位元組，但這一列從此格起只剩 %2 "
+    "格；沒有貼上任何資料。請少貼一些，或從前面的格子貼上。");
+// The edit menu's items that walk the keys of the layout.
+inline const QString kNextKey = QStringLiteral("下一個按鍵");
+inline const QString kPreviousKey = QStringLiteral("上一個按鍵");
 inline const QString kVersionError = QStringLiteral("版本錯誤，請檢查檔案版本。");
 
 // The edit menu, and what each undoable step is called in it.

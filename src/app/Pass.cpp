@@ -24,7 +24,7 @@ QLineEdit* MakeEdit(QWidget* parent, const QString& name, const QString& text, Q
 
 }  // namespace
 
-TForm7::TForm7(QWidget* parent) : QWidget(parent, Qt::Dialog) {
+TForm7::TForm7(QWidget* parent) : QDialog(parent) {
   app::SetUpDialogFrame(*this, QStringLiteral("Form7"), QStringLiteral("Password"),
                         QSize(321, 233));
 
@@ -43,6 +43,7 @@ TForm7::TForm7(QWidget* parent) : QWidget(parent, Qt::Dialog) {
       MakeButton(this, QStringLiteral("Button1"), QStringLiteral("確定"), QRect(224, 14, 75, 25));
   auto* cancel =
       MakeButton(this, QStringLiteral("Button2"), QStringLiteral("取消"), QRect(224, 46, 75, 25));
+  ok->setDefault(true);
   connect(ok, &QPushButton::clicked, this, &TForm7::Button1Click);
   connect(cancel, &QPushButton::clicked, this, &TForm7::Button2Click);
 

@@ -1,17 +1,18 @@
 // Pass: TForm7, the hidden account dialog (account and password boxes without a function).
 #pragma once
 
-#include <QWidget>
+#include <QDialog>
 
 class QLineEdit;
 
-class TForm7 : public QWidget {
+class TForm7 : public QDialog {
   Q_OBJECT
 
  public:
   explicit TForm7(QWidget* parent = nullptr);
 
-  // Shows the dialog application-modal without a nested event loop.
+  // Shows the dialog application-modal without a nested event loop. Enter presses "確定",
+  // Escape closes it as its close box does.
   void ShowModal();
 
  public slots:

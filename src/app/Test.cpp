@@ -35,7 +35,7 @@ QLineEdit* MakeField(QWidget* parent, const QString& name, QRect where) {
 
 TForm3::TForm3(app::TestDialogAccess& editor, qf40::protocol::Port& port,
                qf40::protocol::Clock& clock, QWidget* parent)
-    : QWidget(parent, Qt::Dialog), editor_(editor), link_(port), clock_(clock) {
+    : QDialog(parent), editor_(editor), link_(port), clock_(clock) {
   // 330 x 268 with the frame
   app::SetUpDialogFrame(*this, QStringLiteral("Form3"), QStringLiteral("测试-回传资料"),
                         QSize(322, 234));
@@ -60,6 +60,7 @@ TForm3::TForm3(app::TestDialogAccess& editor, qf40::protocol::Port& port,
   auto* button1 = new QPushButton(QStringLiteral("清除"), this);
   button1->setObjectName(QStringLiteral("Button1"));
   button1->setGeometry(236, 196, 75, 25);
+  button1->setDefault(true);  // Enter empties the view for the next frame
   connect(button1, &QPushButton::clicked, this, &TForm3::Button1Click);
   connect(button2, &QPushButton::clicked, this, &TForm3::Button2Click);
 }
@@ -91,6 +92,10 @@ void TForm3::FormActivate() {
 void TForm3::closeEvent(QCloseEvent* event) {
   FormClose();
   event->accept();
+}
+
+void TForm3::reject() {
+  close();
 }
 
 void TForm3::FormClose() {

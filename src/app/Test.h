@@ -1,7 +1,7 @@
 // Test: TForm3, the test dialog that stands in for the device a panel talks to.
 #pragma once
 
-#include <QWidget>
+#include <QDialog>
 #include <memory>
 #include <span>
 
@@ -18,7 +18,7 @@ namespace app {
 class TestDialogAccess;
 }
 
-class TForm3 : public QWidget {
+class TForm3 : public QDialog {
   Q_OBJECT
 
  public:
@@ -44,6 +44,8 @@ class TForm3 : public QWidget {
 
  protected:
   void closeEvent(QCloseEvent* event) override;
+  // Escape closes the dialog as its close box does, stopping the receive thread.
+  void reject() override;
 
  private:
   void FormActivate();

@@ -31,6 +31,13 @@ bool IsHexCell(int cell) {
   return (cell >= 0 && cell <= 63) || (cell >= 66 && cell <= 81);
 }
 
+std::optional<HexCellGroup> HexCellGroupOf(int cell) {
+  for (const HexCellGroup& group : kHexCellGroups) {
+    if (cell >= group.first && cell <= group.last) return group;
+  }
+  return std::nullopt;
+}
+
 CellText CellTextForByte(int cell, std::uint8_t value, DisplayMode mode) {
   if (value == kEmpty) return {};
   if (mode == DisplayMode::Hex) return IsHexCell(cell) ? ByteToHex(value) : DecimalText(value);

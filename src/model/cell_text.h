@@ -3,6 +3,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 
 #include "model/hex_text.h"
 #include "model/key_record.h"
@@ -32,6 +33,16 @@ bool CountsWithinLimits(const CellTexts& cells);
 // Writes record bytes 8..107 from the cell texts. In ASCII mode bytes 8..110 are first set to
 // 0xFF, so the copies of the global values at 108..110 end as 0xFF.
 void StoreDataCells(const CellTexts& cells, DisplayMode mode, RecordView record);
+
+// The hex cells that belong together: a count cell with the cells it can count (TX 0..45, the RX
+// rows 48..63 and 66..81) and the two TX cells beyond the count's reach (46, 47).
+struct HexCellGroup {
+  int first;
+  int last;
+};
+inline constexpr std::array<HexCellGroup, 4> kHexCellGroups = {
+    {{0, 45}, {46, 47}, {48, 63}, {66, 81}}};
+std::optional<HexCellGroup> HexCellGroupOf(int cell);
 
 // One cell's text for a byte, and one cell's byte for a text.
 CellText CellTextForByte(int cell, std::uint8_t value, DisplayMode mode);

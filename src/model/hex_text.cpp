@@ -16,6 +16,45 @@ int CountFromText(std::u32string_view text) {
   return 16 * HexDigitValue(text[0]) + HexDigitValue(text[1]);
 }
 
+namespace {
+
+bool IsBlank(char32_t c) {
+  return c == U' ' || c == U'\t' || c == U'\r' || c == U'\n';
+}
+
+char32_t UpperCase(char32_t c) {
+  return c >= U'a' && c <= U'f' ? c - U'a' + U'A' : c;
+}
+
+}  // namespace
+
+std::optional<std::vector<std::uint8_t>> ParseHexBytes(std::u32string_view text) {
+  std::vector<std::uint8_t> bytes;
+  std::size_t i = 0;
+  while (i < text.size()) {
+    if (IsBlank(text[i])) {
+      ++i;
+      continue;
+    }
+    std::vector<int> digits;
+    for (; i < text.size() && !IsBlank(text[i]); ++i) {
+      const int digit = HexDigitValue(UpperCase(text[i]));
+      if (digit < 0) return std::nullopt;
+      digits.push_back(digit);
+    }
+    if (digits.size() == 1) {
+      bytes.push_back(static_cast<std::uint8_t>(digits[0]));
+      continue;
+    }
+    if (digits.size() % 2 != 0) return std::nullopt;
+    for (std::size_t d = 0; d < digits.size(); d += 2) {
+      bytes.push_back(static_cast<std::uint8_t>(16 * digits[d] + digits[d + 1]));
+    }
+  }
+  if (bytes.empty()) return std::nullopt;
+  return bytes;
+}
+
 CellText ByteToHex(std::uint8_t value) {
   constexpr char32_t kDigits[] = U"0123456789ABCDEF";
   return CellText{kDigits[value >> 4], kDigits[value & 0x0F]};

@@ -2,8 +2,10 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace qf40 {
 
@@ -16,6 +18,12 @@ int HexDigitValue(char32_t c);
 // Empty -> 0; one character -> its digit value; two or more -> 16 x first + second
 // (further characters ignored). May be negative with invalid digits.
 int CountFromText(std::u32string_view text);
+
+// Bytes written as hexadecimal text, as a user pastes them: "03 31 32 33" or "03313233". Groups
+// are separated by blanks (spaces, tabs, line ends); a group of one digit is one byte, a longer
+// group is read two digits a byte and must have an even length. Letters of either case. Empty
+// for text with anything else in it, or with no digit at all.
+std::optional<std::vector<std::uint8_t>> ParseHexBytes(std::u32string_view text);
 
 // Exactly two upper-case hexadecimal digits.
 CellText ByteToHex(std::uint8_t value);

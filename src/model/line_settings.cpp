@@ -29,8 +29,10 @@ std::optional<LineSettings> SettingsOf(const LineSettingsLists& lists) {
   settings.parity = lists.parity == 1   ? Parity::Odd
                     : lists.parity == 2 ? Parity::Even
                                         : Parity::None;
-  settings.dataBits = lists.dataBits == kDataSevenItem ? DataBits::Seven : DataBits::Eight;
-  settings.stopBits = lists.stopBits == kStopOneItem ? StopBits::One : StopBits::Two;
+  // Only the first item chooses 8 data bits and two stop bits; any other index, none included,
+  // is 7 data bits and one stop bit.
+  settings.dataBits = lists.dataBits == kDataEightItem ? DataBits::Eight : DataBits::Seven;
+  settings.stopBits = lists.stopBits == kStopTwoItem ? StopBits::Two : StopBits::One;
   return settings;
 }
 

@@ -61,8 +61,9 @@ struct LineSettingsLists {
 
 // The list items that show `settings`; one and a half stop bits has no item and shows "1 bit".
 LineSettingsLists ListsOf(const LineSettings& settings);
-// The settings four lists choose; empty while the baud list has no selection. A parity, data-bit
-// or stop-bit list without a selection reads as its first item.
+// The settings four lists choose; empty while the baud list has no selection. A parity list
+// without a selection reads as none; a data-bit or stop-bit list without one as 7 data bits and
+// one stop bit, as any item but the first does.
 std::optional<LineSettings> SettingsOf(const LineSettingsLists& lists);
 
 // baud x 16 (low 8 bits) + parity code + data bits x 4 + stop bits x 8, low 8 bits.

@@ -54,6 +54,8 @@ TEST_F(EverydayEditing, LeavingTypedCellsAsksAndEachAnswerDoesWhatItSays) {
   const Leave leaves[] = {
       {"another key", [this] { ClickName(1); }},
       {"the same key", [this] { ClickName(0); }},
+      {"Ctrl+PageDown to the next key", [this] { Press(Qt::Key_PageDown, Qt::ControlModifier); }},
+      {"Ctrl+PageUp to the last key", [this] { Press(Qt::Key_PageUp, Qt::ControlModifier); }},
       {"New", [this] { NewProject(5); }},
       {"Open", [this] { Trigger("N6"); }},
       {"display mode", [this] { Trigger("ASCII1"); }},

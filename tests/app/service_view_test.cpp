@@ -2,6 +2,8 @@
 // working, with the shipped area untouched.
 #include <QFrame>
 #include <QMenuBar>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <map>
 
 #include "app/ChanelSetup.h"
@@ -65,6 +67,8 @@ class ServiceViewTest : public EditorTest {
   }
 
   QWidget* Client() { return form().centralWidget(); }
+  QScrollArea* Strip() { return Control<QScrollArea>(QStringLiteral("ServiceStrip")); }
+  QWidget* StripContent() { return Strip()->widget(); }
   void SetSendCells() {
     const char* texts[] = {"0A", "AA", "A0", "05", "0C", "00", "FE", "33"};
     for (int i = 0; i < 8; ++i) DataCell(i)->setText(QString::fromLatin1(texts[i]));
@@ -79,9 +83,10 @@ TEST_F(ServiceViewTest, HiddenItemsShowAndTheClientGrowsDownward) {
     EXPECT_TRUE(Item(item)->isVisible()) << item;
   }
   EXPECT_EQ(Item("N10Item")->text(), QStringLiteral("模式"));
-  EXPECT_EQ(Client()->size(), QSize(678, 800));
-  EXPECT_EQ(form().size(), QSize(678, 800 + form().menuBar()->height()));
+  EXPECT_EQ(Client()->size(), QSize(678, 553 + TForm1::kServiceStripViewHeight));
+  EXPECT_EQ(form().size(), QSize(678, Client()->height() + form().menuBar()->height()));
   EXPECT_EQ(form().minimumSize(), form().maximumSize()) << "the window must not resize";
+  EXPECT_EQ(Strip()->geometry(), QRect(0, 553, 678, TForm1::kServiceStripViewHeight));
 
   const QStringList strip = {
       "Button3",          "ResultCaption",    "Edit118",           "SendModeCaption",
@@ -93,24 +98,23 @@ TEST_F(ServiceViewTest, HiddenItemsShowAndTheClientGrowsDownward) {
       "Edit79",           "Edit80",           "Edit153",           "Edit166",
       "Edit97",           "Edit119",          "Edit149",           "KeyNumber33",
       "KeyNumber64"};
-  const QRect client = Client()->rect();
   for (const QString& name : strip) {
     QWidget* control = Control<QWidget>(name);
     EXPECT_TRUE(control->isVisible()) << name.toStdString();
-    EXPECT_GE(control->y(), 553) << name.toStdString();
-    EXPECT_TRUE(client.contains(control->geometry())) << name.toStdString();
+    EXPECT_EQ(control->parentWidget(), StripContent()) << name.toStdString();
+    EXPECT_TRUE(StripContent()->rect().contains(control->geometry())) << name.toStdString();
   }
   EXPECT_EQ(Control<QLabel>(QStringLiteral("Label7"))->text(), QStringLiteral("1"));
 }
 
-TEST_F(ServiceViewTest, StripControlsNeitherOverlapNorLeaveTheClient) {
+TEST_F(ServiceViewTest, StripControlsNeitherOverlapNorLeaveTheStrip) {
   std::vector<QWidget*> shown;
-  for (QWidget* child : Client()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
-    if (child->isVisible() && child->y() >= 553) shown.push_back(child);
+  for (QWidget* child : StripContent()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+    if (child->isVisible()) shown.push_back(child);
   }
   ASSERT_GT(shown.size(), 80u);
   for (std::size_t i = 0; i < shown.size(); ++i) {
-    EXPECT_TRUE(Client()->rect().contains(shown[i]->geometry()))
+    EXPECT_TRUE(StripContent()->rect().contains(shown[i]->geometry()))
         << shown[i]->objectName().toStdString();
     for (std::size_t j = i + 1; j < shown.size(); ++j) {
       EXPECT_FALSE(shown[i]->geometry().intersects(shown[j]->geometry()))
@@ -125,8 +129,8 @@ TEST_F(ServiceViewTest, TheShippedAreaKeepsItsControlsAndPlaces) {
   qf40::serial::SerialPort port;
   qf40::SerialLink link(port);
   qf40::protocol::SteadyClock clock;
-  ScratchSettings settings;
-  TForm1 shipped(port, link, clock, quiet, settings.Settings());
+  ScratchSettings shippedSettings;
+  TForm1 shipped(port, link, clock, quiet, shippedSettings.Settings());
   shipped.findChild<QAction*>(QString::fromLatin1(kNewItem[0]))->trigger();  // as in SetUp
   const auto service = ClientChildren(Client());
   int compared = 0;
@@ -147,6 +151,29 @@ TEST_F(ServiceViewTest, TheShippedAreaKeepsItsControlsAndPlaces) {
       EXPECT_NE(shipped.centralWidget()->findChild<QWidget*>(name), nullptr) << name.toStdString();
     }
   }
+}
+
+// With a title bar of up to 40 pixels the window fits a 1366 x 768 screen, and every control of
+// the strip can be scrolled into view, by its scroll bar or by Tab.
+TEST_F(ServiceViewTest, FitsA768PixelScreenWithTheWholeStripReachable) {
+  constexpr int kTitleBarAllowance = 40;
+  EXPECT_LE(form().height() + kTitleBarAllowance, 768);
+  EXPECT_LE(form().width(), 1366);
+  EXPECT_EQ(StripContent()->height(), 800 - 553);
+  QScrollBar* scroll = Strip()->verticalScrollBar();
+  EXPECT_EQ(scroll->maximum(), StripContent()->height() - Strip()->viewport()->height());
+  scroll->setValue(scroll->maximum());
+  QWidget* last = Control<QWidget>(QStringLiteral("KeyNumber64"));
+  const QRect shown(QPoint(0, scroll->value()), Strip()->viewport()->size());
+  EXPECT_TRUE(shown.contains(last->geometry()));
+
+  scroll->setValue(0);
+  Button(2)->setFocus();
+  QLineEdit* farthest = Edit(185);  // the "2 ON" box, Tab's last stop but one in the strip
+  for (int i = 0; i < 20 && Focused() != farthest; ++i) Press(Qt::Key_Tab);
+  ASSERT_EQ(Focused(), farthest);
+  const QPoint inViewport = farthest->mapTo(Strip()->viewport(), QPoint(0, 0));
+  EXPECT_TRUE(Strip()->viewport()->rect().contains(QRect(inViewport, farthest->size())));
 }
 
 TEST_F(ServiceViewTest, TheCoverSpansTheGrownClient) {

@@ -2,6 +2,7 @@
 // dialogs, the test dialog answering a panel, and the on-screen keyboard.
 #include <QLabel>
 #include <QTextEdit>
+#include <functional>
 #include <thread>
 
 #include "app/BandRate.h"
@@ -9,6 +10,7 @@
 #include "app/EditorFixture.h"
 #include "app/EventsWaiting.h"
 #include "app/Keyboard.h"
+#include "app/Pass.h"
 #include "app/Test.h"
 #include "link/serial_link.h"
 #include "protocol/fake_clock.h"
@@ -112,6 +114,71 @@ TEST_F(TestTransmit, RepetitionSendsEveryIntervalUntilRelease) {
   QTest::qWait(300);  // a timer left running would send within this
   EXPECT_EQ(port_.Sent().size(), sent);
   for (const Bytes& frame : port_.Sent()) EXPECT_EQ(frame, (Bytes{0x11, 0x22}));
+}
+
+TEST_F(TestTransmit, AnyMouseButtonOnTheSendButtonSends) {
+  SetCells({"11", "22"});
+  List(3)->setCurrentIndex(1);
+  for (const Qt::MouseButton button : {Qt::LeftButton, Qt::RightButton, Qt::MiddleButton}) {
+    SCOPED_TRACE(button);
+    const std::size_t before = port_.Sent().size();
+    QTest::mousePress(Button(3), button);
+    ASSERT_EQ(port_.Sent().size(), before + 1);
+    EXPECT_EQ(port_.Sent().back(), (Bytes{0x11, 0x22}));
+    QTest::mouseRelease(Button(3), button);
+    EXPECT_EQ(port_.Sent().size(), before + 1);
+    EXPECT_EQ(port_.Opens().back(), qf40::kPortDefaults) << "the release restores the port";
+  }
+}
+
+TEST_F(TestTransmit, LeavingTheHeldButtonAndComingBackIsNeitherReleaseNorPress) {
+  SetCells({"0A", "AA", "A0", "05", "0C", "00", "FE", "33"});
+  List(3)->setCurrentIndex(1);
+  List(1)->setCurrentIndex(8);  // 38400 for the test, so the release's reopen shows
+  QPushButton* send = Button(3);
+  PressSend();
+  const std::size_t opensAfterPress = port_.Opens().size();
+  QTest::mouseMove(send, QPoint(send->width() + 40, send->height() + 40));
+  QTest::mouseMove(send, send->rect().center());
+  QTest::mouseMove(send, QPoint(-30, -30));
+  EXPECT_EQ(port_.Sent().size(), 1u) << "a hold frame, sent once";
+  EXPECT_EQ(port_.Opens().size(), opensAfterPress) << "no release while held";
+  EXPECT_EQ(port_.BaudRate(), 38400u);
+  QTest::mouseRelease(send, Qt::LeftButton, {}, QPoint(-30, -30));  // let go outside
+  ASSERT_EQ(port_.Sent().size(), 2u);
+  EXPECT_EQ(port_.Sent()[1], (Bytes{0x0A, 0xAA, 0xA0, 0x05, 0x0C, 0x00, 0xFC, 0x00, 0xFF}));
+  EXPECT_EQ(port_.BaudRate(), 19200u);
+  EXPECT_FALSE(send->isDown());
+}
+
+// The data-bit list's first item gives 8 bits, any other index 7; the stop-bit list's first item
+// two stop bits, any other one; no selection is "any other".
+TEST_F(TestTransmit, LineListsWithoutSelectionGiveSevenBitsAndOneStopBit) {
+  SetCells({"11"});
+  List(3)->setCurrentIndex(1);
+  struct Case {
+    int dataItem;
+    int stopItem;
+    qf40::DataBits data;
+    qf40::StopBits stop;
+  };
+  const Case cases[] = {
+      {0, 0, qf40::DataBits::Eight, qf40::StopBits::Two},
+      {1, 1, qf40::DataBits::Seven, qf40::StopBits::One},
+      {-1, -1, qf40::DataBits::Seven, qf40::StopBits::One},
+      {0, -1, qf40::DataBits::Eight, qf40::StopBits::One},
+      {-1, 0, qf40::DataBits::Seven, qf40::StopBits::Two},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.dataItem << " " << c.stopItem);
+    List(6)->setCurrentIndex(c.dataItem);
+    List(7)->setCurrentIndex(c.stopItem);
+    PressSend();
+    const qf40::LineSettings opened = port_.Opens().back();
+    EXPECT_EQ(opened.dataBits, c.data);
+    EXPECT_EQ(opened.stopBits, c.stop);
+    ReleaseSend();
+  }
 }
 
 // An editor with all its dialogs. The test dialog answers on a wire the test plays the device
@@ -337,6 +404,101 @@ TEST_F(TestFunctions, KeyboardWritesCodesOrLabelsAndAdvances) {
   }
   form4_->close();
   EXPECT_FALSE(form4_->isVisible());
+}
+
+// Enter presses each dialog's default button, Escape closes it as cancel or its close box does.
+TEST_F(TestFunctions, EveryDialogTakesEnterAndEscape) {
+  TForm7 account(&form());
+  struct Case {
+    const char* name;
+    std::function<QWidget*()> open;
+    Qt::Key key;
+    bool staysOpen;
+    std::function<void()> check;  // what the key did besides
+  };
+  const auto storedByte = [this] { return Byte(0, qf40::field::kLineSettings); };
+  const Case cases[] = {
+      {"key line settings, Enter stores",
+       [&] {
+         Trigger("N8");
+         form2_->SetLists({7, 2, 1, 0});
+         return form2_.get();
+       },
+       Qt::Key_Return, false, [&] { EXPECT_EQ(storedByte(), 0x77); }},
+      {"key line settings, Escape cancels",
+       [&] {
+         form().StoreLineSettingsByte(0x58);
+         Trigger("N8");
+         form2_->SetLists({7, 2, 1, 0});
+         return form2_.get();
+       },
+       Qt::Key_Escape, false, [&] { EXPECT_EQ(storedByte(), 0x58); }},
+      {"port line settings, Enter stores",
+       [&] {
+         form6_->SetLists({3, 0, 0, 1});
+         form6_->ShowModal();
+         return form6_.get();
+       },
+       Qt::Key_Enter, false, [&] { EXPECT_EQ(Port().BaudRate(), 4800u); }},
+      {"port line settings, Escape cancels",
+       [&] {
+         Port().ClosePort();
+         Port().OpenPort(qf40::kPortDefaults);
+         form6_->SetLists({5, 0, 0, 1});
+         form6_->ShowModal();
+         return form6_.get();
+       },
+       Qt::Key_Escape, false, [&] { EXPECT_EQ(Port().BaudRate(), 19200u); }},
+      {"test dialog, Enter empties its view",
+       [&] {
+         Trigger("N9");
+         In<QLineEdit>(form3_.get(), "Edit9")->setText(QStringLiteral("x"));
+         return form3_.get();
+       },
+       Qt::Key_Return, true, [&] { EXPECT_TRUE(Edit9().isEmpty()); }},
+      {"test dialog, Escape closes it",
+       [&] {
+         Trigger("N9");
+         return form3_.get();
+       },
+       Qt::Key_Escape, false, [&] { EXPECT_FALSE(form3_->Receiving()); }},
+      {"account dialog, Enter is its OK",
+       [&] {
+         account.ShowModal();
+         In<QLineEdit>(&account, "Edit1")->setText(QStringLiteral("tech"));
+         return &account;
+       },
+       Qt::Key_Return, true,
+       [&] { EXPECT_EQ(In<QLineEdit>(&account, "Edit1")->text(), QStringLiteral("tech")); }},
+      {"account dialog, Escape closes it",
+       [&] {
+         account.ShowModal();
+         return &account;
+       },
+       Qt::Key_Escape, false, [] {}},
+      {"keyboard, Escape puts it away",
+       [&] {
+         Trigger("N11");
+         return form4_.get();
+       },
+       Qt::Key_Escape, false, [] {}},
+      {"keyboard, Enter has no button to press",
+       [&] {
+         Trigger("N11");
+         return form4_.get();
+       },
+       Qt::Key_Return, true, [] {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    QWidget* dialog = c.open();
+    ASSERT_TRUE(dialog->isVisible());
+    QWidget* target = dialog->focusWidget() != nullptr ? dialog->focusWidget() : dialog;
+    QTest::keyClick(target, c.key);
+    EXPECT_EQ(dialog->isVisible(), c.staysOpen);
+    c.check();
+    dialog->close();
+  }
 }
 
 TEST_F(TestFunctions, KeyboardWritesLabelsInAsciiMode) {

@@ -118,6 +118,25 @@ TEST(CountChecks, RefuseCountsAboveTheirMaximum) {
   }
 }
 
+// A paste fills cells of one group only: a count and what it counts, never the next row.
+TEST(HexCellGroups, EveryHexCellInOneGroupEndingWhereItsCountEnds) {
+  for (int cell = 0; cell < kDataCellCount; ++cell) {
+    EXPECT_EQ(HexCellGroupOf(cell).has_value(), IsHexCell(cell)) << cell;
+  }
+  const std::pair<int, int> ends[] = {{0, 45},  {45, 45}, {46, 47}, {47, 47},
+                                      {48, 63}, {63, 63}, {66, 81}, {81, 81}};
+  for (const auto& [cell, last] : ends) {
+    ASSERT_TRUE(HexCellGroupOf(cell)) << cell;
+    EXPECT_EQ(HexCellGroupOf(cell)->last, last) << cell;
+  }
+  // Cells beyond a count's maximum fall outside its group: 0x2D (45) fits, 46 would not.
+  CellTexts cells;
+  cells[kTxCountCell] = U"2D";
+  EXPECT_TRUE(CountsWithinLimits(cells));
+  cells[kTxCountCell] = U"2E";
+  EXPECT_FALSE(CountsWithinLimits(cells));
+}
+
 TEST(StoreDataCells, HexModeTextToBytes) {
   const std::pair<std::u32string, int> hex[] = {{U"7", 0x07}, {U"ABC", 0xAB}, {U"G0", 0xF0},
                                                 {U"", 0xFF},  {U"g", 0xFF},   {U"0A", 0x0A}};

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <vector>
+
 #include "model/hex_text.h"
 #include "model/key_code_names.h"
 #include "model/line_settings.h"
@@ -78,6 +81,27 @@ TEST(HexText, DigitValuesAndCounts) {
   EXPECT_EQ(ByteToHex(0xFF), U"FF");
 }
 
+// What a paste of hexadecimal text into the data cells fills them with.
+TEST(HexText, PastedBytesInEitherSpelling) {
+  using ByteList = std::vector<std::uint8_t>;
+  const std::pair<std::u32string, std::optional<ByteList>> cases[] = {
+      {U"03 31 32 33", ByteList{0x03, 0x31, 0x32, 0x33}},
+      {U"03313233", ByteList{0x03, 0x31, 0x32, 0x33}},
+      {U"  0a\tFf\r\n", ByteList{0x0A, 0xFF}},
+      {U"3 31", ByteList{0x03, 0x31}},  // one digit is one byte, as a typed cell "3"
+      {U"0A0B 0C", ByteList{0x0A, 0x0B, 0x0C}},
+      {U"7F", ByteList{0x7F}},
+      {U"033", std::nullopt},  // three digits: no way to tell the bytes apart
+      {U"03 3G", std::nullopt},
+      {U"03,31", std::nullopt},
+      {U"0x03", std::nullopt},
+      {U"\uFF10\uFF13", std::nullopt},  // full-width digits are not hex digits
+      {U"", std::nullopt},
+      {U" \n ", std::nullopt},
+  };
+  for (const auto& [text, bytes] : cases) EXPECT_EQ(ParseHexBytes(text), bytes) << ToUtf8(text);
+}
+
 TEST(HexText, NumberBoxesReadDecimalWith255ForText) {
   const std::pair<std::u32string, std::int32_t> cases[] = {
       {U"0", 0},  {U"42", 42},   {U"300", 300},         {U"-1", -1}, {U"x", 255},
@@ -149,6 +173,31 @@ TEST(TypedLineSettingsTest, ListItemsMeanWhatTheyShow) {
   EXPECT_FALSE(BaudOfRate(115200));
   EXPECT_EQ(kPortDefaults,
             (LineSettings{Baud::k19200, Parity::None, DataBits::Eight, StopBits::One}));
+}
+
+// Only the first item of the data-bit and stop-bit lists means 8 bits and two stop bits; every
+// other index, no selection (-1) included, means 7 bits and one stop bit.
+TEST(TypedLineSettingsTest, ListsWithoutSelectionGiveSevenBitsAndOneStopBit) {
+  struct Case {
+    int dataBits;
+    int stopBits;
+    DataBits wantData;
+    StopBits wantStop;
+  };
+  const Case cases[] = {
+      {0, 0, DataBits::Eight, StopBits::Two},   {1, 1, DataBits::Seven, StopBits::One},
+      {-1, -1, DataBits::Seven, StopBits::One}, {-1, 0, DataBits::Seven, StopBits::Two},
+      {0, -1, DataBits::Eight, StopBits::One},  {5, 7, DataBits::Seven, StopBits::One},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "data item " << c.dataBits << ", stop item " << c.stopBits);
+    const auto settings =
+        SettingsOf({.baud = 7, .parity = -1, .dataBits = c.dataBits, .stopBits = c.stopBits});
+    ASSERT_TRUE(settings);
+    EXPECT_EQ(settings->dataBits, c.wantData);
+    EXPECT_EQ(settings->stopBits, c.wantStop);
+    EXPECT_EQ(settings->parity, Parity::None);
+  }
 }
 
 }  // namespace
