@@ -125,8 +125,8 @@ TEST_F(ServiceViewTest, TheShippedAreaKeepsItsControlsAndPlaces) {
   qf40::serial::SerialPort port;
   qf40::SerialLink link(port);
   qf40::protocol::SteadyClock clock;
-  ScratchSettings settings;
-  TForm1 shipped(port, link, clock, quiet, settings.Settings());
+  ScratchSettings shippedSettings;
+  TForm1 shipped(port, link, clock, quiet, shippedSettings.Settings());
   shipped.findChild<QAction*>(QString::fromLatin1(kNewItem[0]))->trigger();  // as in SetUp
   const auto service = ClientChildren(Client());
   int compared = 0;
