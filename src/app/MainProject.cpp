@@ -10,7 +10,9 @@
 #include <QUndoStack>
 
 #include "app/Dialogs.h"
+#include "app/EditorSettings.h"
 #include "app/FieldText.h"
+#include "app/FileDialogStart.h"
 #include "app/Main.h"
 #include "app/MessageTexts.h"
 #include "app/RefusalReason.h"
@@ -47,7 +49,7 @@ TForm1::Unsaved TForm1::SettleUnsavedChanges() {
                                       app::text::kSaveChangesQuestion)) {
     case Dialogs::Answer::Yes:
       // A cancelled or failed save stops the command, so the edits can still be kept.
-      return SaveThroughDialog() == SaveOutcome::Saved ? Unsaved::Saved : Unsaved::Stop;
+      return SaveInPlaceOrAsk() == SaveOutcome::Saved ? Unsaved::Saved : Unsaved::Stop;
     case Dialogs::Answer::No:
       return Unsaved::Dropped;
     case Dialogs::Answer::Cancel:
@@ -90,22 +92,27 @@ bool TForm1::FormClose() {
 }
 
 bool TForm1::SaveProject() {
-  return SaveThroughDialog() == SaveOutcome::Saved;
+  return SaveInPlaceOrAsk() == SaveOutcome::Saved;
 }
 
 TForm1::SaveOutcome TForm1::SaveThroughDialog() {
-  const QString proposal = QFile::decodeName(session_.SaveProposal().c_str());
-  const std::optional<QString> chosen = dialogs_.SaveFileName(this, proposal);
+  const std::optional<QString> chosen =
+      dialogs_.SaveFileName(this, DialogStartFor(session_.SaveProposal()));
   if (!chosen) return SaveOutcome::Cancelled;
+  settings_.SetLastFolder(app::FolderOf(*chosen));
+  return SaveTo(*chosen);
+}
 
-  if (const auto failure = session_.Save(LocalPath(*chosen), ShownSettings())) {
+TForm1::SaveOutcome TForm1::SaveTo(const QString& path) {
+  if (const auto failure = session_.Save(LocalPath(path), ShownSettings())) {
     dialogs_.Message(this, app::text::kErrorTitle,
-                     app::text::kSaveFailed.arg(*chosen, QString::fromStdString(*failure)),
+                     app::text::kSaveFailed.arg(path, QString::fromStdString(*failure)),
                      Dialogs::Icon::Error);
     return SaveOutcome::Failed;
   }
   undoStack_->setClean();
   SetTitle();
+  RememberProjectFile(path);
   return SaveOutcome::Saved;
 }
 
@@ -121,8 +128,9 @@ qf40::ProjectSettings TForm1::ShownSettings() const {
 
 bool TForm1::LoadProject() {
   const std::optional<QString> chosen =
-      dialogs_.OpenFileName(this, QFile::decodeName(session_.FileName().c_str()));
+      dialogs_.OpenFileName(this, DialogStartFor(session_.FileName()));
   if (!chosen) return false;
+  settings_.SetLastFolder(app::FolderOf(*chosen));
   LoadProjectFrom(*chosen);
   return true;
 }
@@ -159,4 +167,9 @@ void TForm1::LoadProjectFrom(const QString& path) {
 
   UpdateUploadItem();
   if (result.layout) ShowLayout(*result.layout, result.keyPrepared);
+  if (result.accepted) {
+    RememberProjectFile(path);
+    // Behind the advanced cover typing would go into cells nobody sees.
+    if (coverPanel_->isHidden() && session_.HasCurrentKey()) FocusFirstCell();
+  }
 }
