@@ -89,6 +89,7 @@ void TForm1::OpenRecentFile(const QString& path) {
   LoadProjectFrom(path);
 }
 
+// The folder used last is that of the last project opened or saved, whichever way.
 void TForm1::RememberProjectFile(const QString& path) {
   settings_.SetRecentFiles(app::WithRecentFile(settings_.RecentFiles(), path));
   settings_.SetLastFolder(app::FolderOf(path));

@@ -10,9 +10,7 @@
 #include <QUndoStack>
 
 #include "app/Dialogs.h"
-#include "app/EditorSettings.h"
 #include "app/FieldText.h"
-#include "app/FileDialogStart.h"
 #include "app/Main.h"
 #include "app/MessageTexts.h"
 #include "app/RefusalReason.h"
@@ -99,7 +97,6 @@ TForm1::SaveOutcome TForm1::SaveThroughDialog() {
   const std::optional<QString> chosen =
       dialogs_.SaveFileName(this, DialogStartFor(session_.SaveProposal()));
   if (!chosen) return SaveOutcome::Cancelled;
-  settings_.SetLastFolder(app::FolderOf(*chosen));
   return SaveTo(*chosen);
 }
 
@@ -130,7 +127,6 @@ bool TForm1::LoadProject() {
   const std::optional<QString> chosen =
       dialogs_.OpenFileName(this, DialogStartFor(session_.FileName()));
   if (!chosen) return false;
-  settings_.SetLastFolder(app::FolderOf(*chosen));
   LoadProjectFrom(*chosen);
   return true;
 }

@@ -95,6 +95,10 @@ class FileCommandsTest : public EditorTest {
   bool Drop(QWidget* target, const QList<QUrl>& urls) {
     QMimeData data;
     data.setUrls(urls);
+    // File managers offer the paths as text too, which a cell would take.
+    QStringList paths;
+    for (const QUrl& url : urls) paths.append(url.toString());
+    data.setText(paths.join(QLatin1Char('\n')));
     const QPoint at = target->rect().center();
     QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(target, &enter);
