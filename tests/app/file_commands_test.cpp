@@ -387,20 +387,27 @@ TEST_F(FileCommandsTest, DroppedProjectOpensAndOtherDropsAreRefused) {
   NewProject(5);
 }
 
+// Yes to the question saves as Ctrl+S does: in place when the project has its own file.
 TEST_F(FileCommandsTest, CtrlQClosesAfterTheQuestionAboutUnsavedChanges) {
   struct Case {
+    const char* what;
+    bool opened;  // a project with a file of its own, else a new one
     bool edited;
     std::optional<Answer> answer;
     bool closes;
   };
   const Case cases[] = {
-      {false, std::nullopt, true},
-      {true, Answer::Cancel, false},
-      {true, Answer::No, true},
+      {"nothing unsaved", false, false, std::nullopt, true},
+      {"Cancel", false, true, Answer::Cancel, false},
+      {"No", false, true, Answer::No, true},
+      {"Yes, saved in place", true, true, Answer::Yes, true},
   };
+  const QString project = Write(QStringLiteral("closing.qfe"), NewProjectBytes(5));
   for (const Case& c : cases) {
-    SCOPED_TRACE(std::to_string(c.edited) + std::to_string(c.answer.has_value()));
+    SCOPED_TRACE(c.what);
+    if (session().Changed()) dialogs.AnswerChoice(Answer::No);  // the edits of the case before
     NewProject(5);
+    if (c.opened) Open(project);
     if (c.edited) EditKey(0, QStringLiteral("41"));
     dialogs.Reset();
     if (c.answer) dialogs.AnswerChoice(*c.answer);
@@ -410,14 +417,15 @@ TEST_F(FileCommandsTest, CtrlQClosesAfterTheQuestionAboutUnsavedChanges) {
 
     EXPECT_EQ(closed.count(), c.closes ? 1 : 0);
     EXPECT_EQ(form().isVisible(), !c.closes);
-    EXPECT_EQ(dialogs.calls().size(), c.answer ? 1u : 0u);
+    EXPECT_EQ(dialogs.calls().size(), c.answer ? 1u : 0u) << "no save dialog";
+    if (c.opened) {
+      EXPECT_EQ(static_cast<std::uint8_t>(Read(project)[0]), 1) << "key 1 saved";
+    }
     dialogs.Reset();
     if (c.closes) {
       form().show();
       form().activateWindow();
       ASSERT_TRUE(QTest::qWaitForWindowActive(&form()));
-    } else {
-      dialogs.AnswerChoice(Answer::No);  // the next case's new project
     }
   }
   EXPECT_EQ(Item("ExitItem")->text(), QStringLiteral("結束(&X)"));
