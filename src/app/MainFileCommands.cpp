@@ -120,6 +120,7 @@ void TForm1::NoteKeysOutside(int layout) {
   keysOutsideNote_ = app::text::kKeysOutsideNote.arg(keys.join(QStringLiteral("、")),
                                                      app::FromUtf8(qf40::ModelName(target.model)),
                                                      app::FromUtf8(target.caption));
+  statusBar()->setSizeGripEnabled(false);  // the window keeps its fixed size
   statusBar()->showMessage(keysOutsideNote_);
 }
 
