@@ -187,7 +187,7 @@ class TForm1 : public QMainWindow,
   void ExitClick();
   void NewWithLastLayout();
   // A project from "最近開啟的檔案" or a drop, after the question about unsaved changes.
-  void OpenRecentFile(const QString& path);
+  void OpenAfterQuestion(const QString& path);
 
   // Version box.
   void V1Click();
@@ -288,7 +288,8 @@ class TForm1 : public QMainWindow,
   void BuildFileCommands();
   // Into the project's own file without a dialog; a project without one asks where.
   SaveOutcome SaveInPlaceOrAsk();
-  SaveOutcome SaveTo(const QString& path);
+  // `inPlace`: into the project's own file, chosen by no dialog.
+  SaveOutcome SaveTo(const QString& path, bool inPlace = false);
   void RememberProjectFile(const QString& path);
   QString DialogStartFor(const std::string& name) const;
   // A drop of files anywhere on the window, cells included; false for any other event.

@@ -37,7 +37,7 @@ void TForm1::BuildFileCommands() {
   // Filled as it opens, so a file deleted meanwhile shows greyed.
   auto fill = [this] {
     app::FillRecentFilesMenu(*recentFilesMenu_, settings_.RecentFiles(),
-                             [this](const QString& path) { OpenRecentFile(path); });
+                             [this](const QString& path) { OpenAfterQuestion(path); });
   };
   connect(recentFilesMenu_, &QMenu::aboutToShow, this, fill);
   fill();
@@ -60,7 +60,7 @@ void TForm1::BuildFileCommands() {
 TForm1::SaveOutcome TForm1::SaveInPlaceOrAsk() {
   const std::optional<std::string> own = session_.InPlaceSaveTarget();
   if (!own) return SaveThroughDialog();
-  return SaveTo(QFile::decodeName(own->c_str()));
+  return SaveTo(QFile::decodeName(own->c_str()), /*inPlace=*/true);
 }
 
 void TForm1::SaveAsClick() {
@@ -84,7 +84,7 @@ void TForm1::NewWithLastLayout() {
   if (!newFile->actions().isEmpty()) newFile->setActiveAction(newFile->actions().first());
 }
 
-void TForm1::OpenRecentFile(const QString& path) {
+void TForm1::OpenAfterQuestion(const QString& path) {
   if (!SettleKeyEdit() || SettleUnsavedChanges() == Unsaved::Stop) return;
   LoadProjectFrom(path);
 }
@@ -139,7 +139,7 @@ bool TForm1::FileDropEvent(QEvent* event) {
       dialogs_.Message(this, app::text::kErrorTitle, dropped.problem, Dialogs::Icon::Error);
       return;
     }
-    OpenRecentFile(dropped.file);
+    OpenAfterQuestion(dropped.file);
   });
   return true;
 }

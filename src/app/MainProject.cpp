@@ -100,11 +100,11 @@ TForm1::SaveOutcome TForm1::SaveThroughDialog() {
   return SaveTo(*chosen);
 }
 
-TForm1::SaveOutcome TForm1::SaveTo(const QString& path) {
+TForm1::SaveOutcome TForm1::SaveTo(const QString& path, bool inPlace) {
   if (const auto failure = session_.Save(LocalPath(path), ShownSettings())) {
-    dialogs_.Message(this, app::text::kErrorTitle,
-                     app::text::kSaveFailed.arg(path, QString::fromStdString(*failure)),
-                     Dialogs::Icon::Error);
+    QString text = app::text::kSaveFailed.arg(path, QString::fromStdString(*failure));
+    if (inPlace) text += QLatin1Char('\n') + app::text::kSaveElsewhereHint;
+    dialogs_.Message(this, app::text::kErrorTitle, text, Dialogs::Icon::Error);
     return SaveOutcome::Failed;
   }
   undoStack_->setClean();

@@ -17,6 +17,8 @@ inline const QString kSaveChangesQuestion = QStringLiteral("是否儲存變更?"
 inline const QString kKeyEditQuestion = QStringLiteral("是否儲存按鍵 %1 的變更?");
 // %1 the file, %2 why it could not be written.
 inline const QString kSaveFailed = QStringLiteral("無法儲存檔案 %1\n%2");
+// Added when the project's own file could not be replaced.
+inline const QString kSaveElsewhereHint = QStringLiteral("請用「另存新檔...」存到其他位置。");
 
 // The file menu's items beside the described ones.
 inline const QString kSaveAsItem = QStringLiteral("另存新檔...(&A)");

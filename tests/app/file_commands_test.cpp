@@ -211,6 +211,31 @@ TEST_F(FileCommandsTest, CtrlSAsksWhereWhenTheProjectHasNoFileOfItsOwn) {
   }
 }
 
+// The file's folder gone: the box says what failed and how to keep the work; the project stays
+// unsaved.
+TEST_F(FileCommandsTest, FailedSaveInPlaceSaysSaveElsewhere) {
+  const QString site = Path(QStringLiteral("site"));
+  ASSERT_TRUE(QDir().mkpath(site));
+  const QString project = QDir(site).filePath(QStringLiteral("lobby.qfe"));
+  QFile::copy(Write(QStringLiteral("lobby.qfe"), NewProjectBytes(5)), project);
+  Open(project);
+  EditKey(0, QStringLiteral("41"));
+  ASSERT_TRUE(QDir(site).removeRecursively());
+
+  dialogs.ExpectMessage();
+  Shortcut(Qt::Key_S, Qt::ControlModifier);
+
+  ASSERT_EQ(dialogs.calls().size(), 1u);
+  EXPECT_EQ(dialogs.calls()[0].title, QStringLiteral("錯誤"));
+  EXPECT_TRUE(dialogs.calls()[0].text.startsWith(QStringLiteral("無法儲存檔案 ") + project));
+  EXPECT_TRUE(
+      dialogs.calls()[0].text.endsWith(QStringLiteral("請用「另存新檔...」存到其他位置。")));
+  EXPECT_TRUE(session().Changed());
+  dialogs.Reset();
+  dialogs.AnswerChoice(Answer::No);  // the fixture's end drops the edits
+  NewProject(5);
+}
+
 TEST_F(FileCommandsTest, SaveAsAlwaysAsksAndTheNewFileBecomesTheProjectsOwn) {
   const QString first = Write(QStringLiteral("first.qfe"), NewProjectBytes(5));
   Open(first);
