@@ -36,6 +36,7 @@ TForm1::TForm1(qf40::serial::SerialPort& port, qf40::protocol::Port& testPort,
   BuildControls();
   BuildMenus();
   BuildEditMenu();
+  BuildFileCommands();
   BuildPopupMenus();
   InstallHandlers();
   SetTabOrder();

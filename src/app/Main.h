@@ -20,6 +20,9 @@
 class QAction;
 class QCheckBox;
 class QComboBox;
+class QDragEnterEvent;
+class QDragMoveEvent;
+class QDropEvent;
 class QFont;
 class QFrame;
 class QKeyEvent;
@@ -181,6 +184,13 @@ class TForm1 : public QMainWindow,
   void OpenProjectFile(const QString& path);
   // False when a failed save keeps the window open.
   bool FormClose();
+  // Beside the described file items: "另存新檔..." always asks where; "結束" closes the window
+  // (asking about unsaved changes); Ctrl+N starts a project of the layout in hand, or asks which.
+  void SaveAsClick();
+  void ExitClick();
+  void NewWithLastLayout();
+  // A project from "最近開啟的檔案" or a drop, after the question about unsaved changes.
+  void OpenAfterQuestion(const QString& path);
 
   // Version box.
   void V1Click();
@@ -210,6 +220,9 @@ class TForm1 : public QMainWindow,
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dragMoveEvent(QDragMoveEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
 
  private:
   // Start-up (MainControls.cpp, MainMenus.cpp).
@@ -276,6 +289,18 @@ class TForm1 : public QMainWindow,
   void ClearCells();
   bool PrepareNewProject();
   void SetTitle();
+  // Desktop habits around project files (MainFileCommands.cpp).
+  void BuildFileCommands();
+  // Into the project's own file without a dialog; a project without one asks where.
+  SaveOutcome SaveInPlaceOrAsk();
+  // `inPlace`: into the project's own file, chosen by no dialog.
+  SaveOutcome SaveTo(const QString& path, bool inPlace = false);
+  void RememberProjectFile(const QString& path);
+  QString DialogStartFor(const std::string& name) const;
+  // A drop of files anywhere on the window, cells included; false for any other event.
+  bool FileDropEvent(QEvent* event);
+  void FocusFirstCell();
+  void NoteKeysOutside(int layout);
   // Typed cells not stored: store (true unless the store was refused), drop (true) or stay.
   bool SettleKeyEdit();
   // Runs a change to the table as one undoable step named `what`.
@@ -332,6 +357,8 @@ class TForm1 : public QMainWindow,
   int focusedCell_ = 0;
   int shownLayout_ = -1;
   QUndoStack* undoStack_ = nullptr;
+  QMenu* recentFilesMenu_ = nullptr;
+  QString keysOutsideNote_;  // the status line's note of the last conversion
   QAction* undoItem_ = nullptr;
   QAction* redoItem_ = nullptr;
   qf40::KeyPositions keyPositions_;

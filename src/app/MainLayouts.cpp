@@ -51,7 +51,9 @@ void TForm1::PictureMouseDown(qf40::PanelModel model, Qt::MouseButton button,
 }
 
 void TForm1::NewProject(int layout) {
-  if (PrepareNewProject()) ApplyLayout(layout);
+  if (!PrepareNewProject()) return;
+  ApplyLayout(layout);
+  FocusFirstCell();
 }
 
 void TForm1::ConvertProject(int layout) {
@@ -62,6 +64,7 @@ void TForm1::ConvertProject(int layout) {
                                          app::FromUtf8(target.caption)),
              [&] { prepared = session_.Convert(layout, PrepareLineSettings()); });
   ShowLayout(layout, prepared);
+  NoteKeysOutside(layout);
 }
 
 void TForm1::N1x21Click() {

@@ -47,7 +47,7 @@ TForm1::Unsaved TForm1::SettleUnsavedChanges() {
                                       app::text::kSaveChangesQuestion)) {
     case Dialogs::Answer::Yes:
       // A cancelled or failed save stops the command, so the edits can still be kept.
-      return SaveThroughDialog() == SaveOutcome::Saved ? Unsaved::Saved : Unsaved::Stop;
+      return SaveInPlaceOrAsk() == SaveOutcome::Saved ? Unsaved::Saved : Unsaved::Stop;
     case Dialogs::Answer::No:
       return Unsaved::Dropped;
     case Dialogs::Answer::Cancel:
@@ -90,22 +90,26 @@ bool TForm1::FormClose() {
 }
 
 bool TForm1::SaveProject() {
-  return SaveThroughDialog() == SaveOutcome::Saved;
+  return SaveInPlaceOrAsk() == SaveOutcome::Saved;
 }
 
 TForm1::SaveOutcome TForm1::SaveThroughDialog() {
-  const QString proposal = QFile::decodeName(session_.SaveProposal().c_str());
-  const std::optional<QString> chosen = dialogs_.SaveFileName(this, proposal);
+  const std::optional<QString> chosen =
+      dialogs_.SaveFileName(this, DialogStartFor(session_.SaveProposal()));
   if (!chosen) return SaveOutcome::Cancelled;
+  return SaveTo(*chosen);
+}
 
-  if (const auto failure = session_.Save(LocalPath(*chosen), ShownSettings())) {
-    dialogs_.Message(this, app::text::kErrorTitle,
-                     app::text::kSaveFailed.arg(*chosen, QString::fromStdString(*failure)),
-                     Dialogs::Icon::Error);
+TForm1::SaveOutcome TForm1::SaveTo(const QString& path, bool inPlace) {
+  if (const auto failure = session_.Save(LocalPath(path), ShownSettings())) {
+    QString text = app::text::kSaveFailed.arg(path, QString::fromStdString(*failure));
+    if (inPlace) text += QLatin1Char('\n') + app::text::kSaveElsewhereHint;
+    dialogs_.Message(this, app::text::kErrorTitle, text, Dialogs::Icon::Error);
     return SaveOutcome::Failed;
   }
   undoStack_->setClean();
   SetTitle();
+  RememberProjectFile(path);
   return SaveOutcome::Saved;
 }
 
@@ -121,7 +125,7 @@ qf40::ProjectSettings TForm1::ShownSettings() const {
 
 bool TForm1::LoadProject() {
   const std::optional<QString> chosen =
-      dialogs_.OpenFileName(this, QFile::decodeName(session_.FileName().c_str()));
+      dialogs_.OpenFileName(this, DialogStartFor(session_.FileName()));
   if (!chosen) return false;
   LoadProjectFrom(*chosen);
   return true;
@@ -159,4 +163,9 @@ void TForm1::LoadProjectFrom(const QString& path) {
 
   UpdateUploadItem();
   if (result.layout) ShowLayout(*result.layout, result.keyPrepared);
+  if (result.accepted) {
+    RememberProjectFile(path);
+    // Behind the advanced cover typing would go into cells nobody sees.
+    if (coverPanel_->isHidden() && session_.HasCurrentKey()) FocusFirstCell();
+  }
 }

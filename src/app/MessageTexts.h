@@ -17,6 +17,21 @@ inline const QString kSaveChangesQuestion = QStringLiteral("是否儲存變更?"
 inline const QString kKeyEditQuestion = QStringLiteral("是否儲存按鍵 %1 的變更?");
 // %1 the file, %2 why it could not be written.
 inline const QString kSaveFailed = QStringLiteral("無法儲存檔案 %1\n%2");
+// Added when the project's own file could not be replaced.
+inline const QString kSaveElsewhereHint = QStringLiteral("請用「另存新檔...」存到其他位置。");
+
+// The file menu's items beside the described ones.
+inline const QString kSaveAsItem = QStringLiteral("另存新檔...(&A)");
+inline const QString kRecentFilesMenu = QStringLiteral("最近開啟的檔案(&R)");
+inline const QString kExitItem = QStringLiteral("結束(&X)");
+// A drop that holds no project file; %1 what was dropped.
+inline const QString kDropNotAProject = QStringLiteral("「%1」不是 .qfe 專案檔，無法開啟。");
+inline const QString kDropFolder = QStringLiteral("「%1」是資料夾。請拖放 .qfe 專案檔。");
+inline const QString kDropNotLocal =
+    QStringLiteral("「%1」不在這台電腦上。請拖放本機的 .qfe 專案檔。");
+// After a conversion: %1 the key numbers, %2 the model, %3 the layout's caption.
+inline const QString kKeysOutsideNote =
+    QStringLiteral("按鍵 %1 不在 %2 %3 的版面內，資料仍保留在檔案中。");
 
 inline const QString kAdvancedOpened = QStringLiteral("進階檔已開啟");
 inline const QString kFileOpened = QStringLiteral("檔案已開啟");

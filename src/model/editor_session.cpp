@@ -11,6 +11,11 @@ std::string EditorSession::SaveProposal() const {
   return (std::filesystem::path(fileName_).parent_path() / kNewProjectFileName).string();
 }
 
+std::optional<std::string> EditorSession::InPlaceSaveTarget() const {
+  if (!fileIsOwn_) return std::nullopt;
+  return fileName_;
+}
+
 void EditorSession::PortChosen() {
   portClosed_ = false;
   if (document_.UploadAllowed()) uploadEnabled_ = true;
@@ -95,6 +100,7 @@ void EditorSession::StartNewProject(bool keepFileName) {
   changed_ = false;
   keyEditPending_ = false;
   showsRefusedFile_ = false;
+  fileIsOwn_ = false;
   document_.StartNew();
   uploadEnabled_ = !portClosed_;
 }
@@ -109,6 +115,7 @@ LoadResult EditorSession::Load(const std::string& fileName, const LoadedProject&
   const LoadResult result = document_.Load(loaded, lineSettings);
   fileName_ = fileName;
   showsRefusedFile_ = !result.accepted;
+  fileIsOwn_ = result.accepted;
   changed_ = false;
   keyEditPending_ = false;
   uploadEnabled_ = result.accepted && !portClosed_;
@@ -121,12 +128,14 @@ std::optional<std::string> EditorSession::Save(const std::string& fileName,
   fileName_ = fileName;
   changed_ = false;
   showsRefusedFile_ = false;
+  fileIsOwn_ = true;
   return std::nullopt;
 }
 
 void EditorSession::SwitchDisplayMode(DisplayMode mode) {
   document_.Clear();
   fileName_ = kNewProjectFileName;
+  fileIsOwn_ = false;
   changed_ = false;
   keyEditPending_ = false;
   displayMode_ = mode;

@@ -50,6 +50,9 @@ class EditorSession {
   // A refused file is never proposed as the place to save, so one click cannot overwrite it.
   std::string SaveProposal() const;
   bool ShowsRefusedFile() const { return showsRefusedFile_; }
+  // The file a save may replace without asking: the project was opened from it or saved to it.
+  // A new project, even one that kept the name of the file just saved, has none.
+  std::optional<std::string> InPlaceSaveTarget() const;
 
   DisplayMode Mode() const { return displayMode_; }
   const KeyRecord& Clipboard() const { return clipboard_; }
@@ -103,6 +106,7 @@ class EditorSession {
   bool keyEditPending_ = false;
   std::string fileName_{kNewProjectFileName};
   bool showsRefusedFile_ = false;
+  bool fileIsOwn_ = false;
   DisplayMode displayMode_ = DisplayMode::Hex;
   KeyRecord clipboard_{};
   bool portClosed_ = false;

@@ -119,4 +119,12 @@ std::optional<int> RecognizeLayout(ConstRecordView header) {
   return std::nullopt;
 }
 
+std::vector<int> KeysInUseOutside(const KeyTable& table, int layout) {
+  std::vector<int> outside;
+  for (int slot = Layout(layout).keyCount; slot < kMaxKeys; ++slot) {
+    if (table.at(slot, field::kInUse) != 0) outside.push_back(slot);
+  }
+  return outside;
+}
+
 }  // namespace qf40

@@ -3,6 +3,7 @@
 
 #include <array>
 #include <optional>
+#include <vector>
 
 #include "model/key_record.h"
 
@@ -54,5 +55,9 @@ Point SelectionMarkerPlace(const KeyPositions& positions, int currentKey);
 // The layout a header's key map and model byte stand for, if any.
 std::optional<int> RecognizeLayout(ConstRecordView header);
 int CountKeyMapGroups(ConstRecordView header);
+
+// The keypad keys in use (slots 0 to 11) that `layout` has no place for. A conversion keeps
+// them in the table and the file; the panel just cannot reach them.
+std::vector<int> KeysInUseOutside(const KeyTable& table, int layout);
 
 }  // namespace qf40

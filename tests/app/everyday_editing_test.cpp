@@ -34,8 +34,11 @@ class EverydayEditing : public EditorTest {
     Type(byte);
     Store();
   }
+  // The first save asks where; later ones replace that file in place.
   void Save() {
-    dialogs.ChooseSave(folder_.filePath(QStringLiteral("keys.qfe")));
+    if (!session().InPlaceSaveTarget()) {
+      dialogs.ChooseSave(folder_.filePath(QStringLiteral("keys.qfe")));
+    }
     Trigger("N7");
     ASSERT_FALSE(session().Changed());
   }
@@ -268,8 +271,7 @@ TEST_F(EverydayEditing, StoreClearUndoTwiceGivesBackTheTableAndTheFile) {
   EXPECT_FALSE(TitleMarked());
   EXPECT_EQ(DataCell(1)->text(), QStringLiteral("41")) << "the key shown as it was";
 
-  dialogs.ChooseSave(file);
-  Trigger("N7");
+  Trigger("N7");  // in place, into the file saved before
   QFile after(file);
   ASSERT_TRUE(after.open(QIODevice::ReadOnly));
   EXPECT_EQ(after.readAll(), savedBytes);

@@ -30,7 +30,9 @@ class KeyOperationsTest : public EditorTest {
   }
   // Saving clears the change mark, so that what follows shows whether it sets it again.
   void SaveToFile() {
-    dialogs.ChooseSave(folder_.filePath(QStringLiteral("keys.qfe")));
+    if (!session().InPlaceSaveTarget()) {
+      dialogs.ChooseSave(folder_.filePath(QStringLiteral("keys.qfe")));
+    }
     Trigger("N7");
     ASSERT_FALSE(session().Changed());
     dialogs.Reset();

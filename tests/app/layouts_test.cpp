@@ -48,7 +48,8 @@ TEST_F(LayoutTest, NewProjectForEveryLayout) {
       EXPECT_EQ(form().KeyPositions().x[key], KeyX(layout, key));
       EXPECT_EQ(form().KeyPositions().y[key], KeyY(layout, key));
     }
-    EXPECT_EQ(Focused(), NameCell(0));
+    EXPECT_EQ(Focused(), DataCell(0)) << "typing goes into key 1's TX byte count";
+    EXPECT_EQ(form().FocusedCell(), 0);
     EXPECT_FALSE(session().Changed());
     EXPECT_FALSE(Control<QFrame>(QStringLiteral("CoverPanel"))->isVisible());
     EXPECT_TRUE(Item("N3")->isEnabled());

@@ -124,9 +124,8 @@ TEST_F(ProjectFileTest, SavingANewProjectWritesTheDescribedBytes) {
   Record key1{};
   std::copy_n(bytes.begin(), 214, key1.begin());
   EXPECT_EQ(key1, PreparedRecord());
-  const std::int32_t settingsBlock[] = {5, 0, -1, 1, 0, 0, 0};
-  for (std::size_t i = 0; i < 7; ++i)
-    EXPECT_EQ(Read32(bytes, kTableBytes + 4 * i), settingsBlock[i]) << i;
+  const std::int32_t block[] = {5, 0, -1, 1, 0, 0, 0};
+  for (std::size_t i = 0; i < 7; ++i) EXPECT_EQ(Read32(bytes, kTableBytes + 4 * i), block[i]) << i;
   EXPECT_EQ(Read32(bytes, 13724), 0);
   EXPECT_EQ(bytes.right(4), QByteArray("M305"));
 
@@ -295,15 +294,20 @@ TEST_F(ProjectFileTest, RefusedFileIsNeverTheSaveTarget) {
             QFileInfo(refused).dir().filePath(QStringLiteral("NU.qfe")));
   EXPECT_EQ(Read(refused), QByteArray("not a project"));
 
-  // Once saved elsewhere, that file is the target again.
+  // Once saved elsewhere, that file is the target again: saved in place, and proposed by
+  // "另存新檔...".
   dialogs.Reset();
   const QString saved = Path("saved.qfe");
   dialogs.ChooseSave(saved);
   Trigger("N7");
   dialogs.Reset();
-  dialogs.ChooseSave(std::nullopt);
   Trigger("N7");
+  EXPECT_TRUE(dialogs.calls().empty());
+  dialogs.ChooseSave(std::nullopt);
+  Trigger("SaveAsItem");
+  ASSERT_EQ(dialogs.calls().size(), 1u);
   EXPECT_EQ(dialogs.calls()[0].initial, saved);
+  EXPECT_EQ(Read(refused), QByteArray("not a project"));
 }
 
 // The second line of the cover says why a file that could not be read was refused.
@@ -372,7 +376,7 @@ TEST_F(ProjectFileTest, ModeWordIsSavedBackAndARefusedProjectSavesAsM305) {
   Open(Write("mode2.qfe", image.Bytes()));
   const QString saved = Path("saved2.qfe");
   dialogs.ChooseSave(saved);
-  Trigger("N7");
+  Trigger("SaveAsItem");
   EXPECT_EQ(Read32(Read(saved), 13724), 2);
 
   image.signature = "XXXX";

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "model/editor_session.h"
@@ -171,6 +172,60 @@ TEST(EditorSessionTest, NewProjectKeepsTheNameOnlyRightAfterASave) {
   EXPECT_EQ(session.FileName(), "/site/good.qfe");
   session.StartNewProject(/*keepFileName=*/false);
   EXPECT_EQ(session.FileName(), "NU.qfe");
+}
+
+// Ctrl+S replaces a file without asking only when the project in hand came from it or was saved
+// to it; every other way to the current name asks where to save.
+TEST(EditorSessionTest, SavesInPlaceOnlyIntoItsOwnFile) {
+  const test_support::TempDir dir;
+  const std::string saved = dir.path().string() + "/saved.qfe";
+  struct Case {
+    const char* what;
+    std::function<void(EditorSession&)> steps;
+    std::optional<std::string> target;
+  };
+  const Case cases[] = {
+      {"started", [](EditorSession&) {}, std::nullopt},
+      {"new project", [](EditorSession& s) { s.StartNewProject(false); }, std::nullopt},
+      {"opened", [](EditorSession& s) { s.Load("/site/good.qfe", Accepted(5), kPrepareWith); },
+       "/site/good.qfe"},
+      {"refused", [](EditorSession& s) { s.Load("/site/bad.qfe", Refused(), kPrepareWith); },
+       std::nullopt},
+      {"opened, then refused",
+       [](EditorSession& s) {
+         s.Load("/site/good.qfe", Accepted(5), kPrepareWith);
+         s.Load("/site/bad.qfe", Refused(), kPrepareWith);
+       },
+       std::nullopt},
+      {"saved",
+       [&saved](EditorSession& s) {
+         s.Load("/site/bad.qfe", Refused(), kPrepareWith);
+         ASSERT_FALSE(s.Save(saved, StartupSettings(s.Document())).has_value());
+       },
+       saved},
+      {"failed save",
+       [&dir](EditorSession& s) { s.Save(dir.path().string(), StartupSettings(s.Document())); },
+       std::nullopt},
+      // The new project keeps the name of the file just saved, but is not that file's content.
+      {"saved, then new project",
+       [&saved](EditorSession& s) {
+         ASSERT_FALSE(s.Save(saved, StartupSettings(s.Document())).has_value());
+         s.StartNewProject(/*keepFileName=*/true);
+       },
+       std::nullopt},
+      {"opened, then display mode",
+       [](EditorSession& s) {
+         s.Load("/site/good.qfe", Accepted(5), kPrepareWith);
+         s.SwitchDisplayMode(DisplayMode::Ascii);
+       },
+       std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EditorSession session;
+    c.steps(session);
+    EXPECT_EQ(session.InPlaceSaveTarget(), c.target);
+  }
 }
 
 TEST(EditorSessionTest, DisplayModeSwitchStartsAnEmptyUnnamedProject) {

@@ -148,5 +148,26 @@ TEST(SelectionMarker, OverTheKeyOrOutOfView) {
   }
 }
 
+// Only keys in use beyond the layout's keys count; link keys (13 and up) belong to no layout.
+TEST(KeysInUseOutside, KeypadKeysBeyondTheLayout) {
+  KeyTable table;
+  for (int slot : {0, 2, 7, 11, 12, 40}) table.at(slot, field::kInUse) = 1;
+  struct Case {
+    int layout;
+    std::vector<int> outside;
+  };
+  const Case cases[] = {
+      {5, {}},          // M305 3 x 4: all twelve fit
+      {2, {7, 11}},     // M305 2 x 3: keys 8 and 12
+      {0, {2, 7, 11}},  // M305 1 x 2
+      {6, {2, 7, 11}},  // M705 1 x 1: key 1 fits
+      {13, {}},         // M705 3 x 4
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.layout);
+    EXPECT_EQ(KeysInUseOutside(table, c.layout), c.outside);
+  }
+}
+
 }  // namespace
 }  // namespace qf40

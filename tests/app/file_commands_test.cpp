@@ -1,0 +1,533 @@
+// The file habits of desktop editors: saving in place, "另存新檔...", the remembered folder, recent
+// projects, dropped files, "結束", Ctrl+N, the focus after New and Open, and the convert note.
+#include <sys/stat.h>
+
+#include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFile>
+#include <QFileInfo>
+#include <QFrame>
+#include <QMimeData>
+#include <QSignalSpy>
+#include <QStatusBar>
+#include <QTemporaryDir>
+#include <QUrl>
+
+#include "app/EventsWaiting.h"
+#include "app/PanelData.h"
+#include "model/project_document.h"
+#include "model/project_file.h"
+
+namespace test {
+namespace {
+
+using Answer = Dialogs::Answer;
+
+// The bytes of a project file the editor itself wrote for a new project of `layout`.
+QByteArray NewProjectBytes(int layout) {
+  const auto image = qf40::EncodeProjectFile(qf40::NewProjectFile(layout));
+  return QByteArray(reinterpret_cast<const char*>(image.data()),
+                    static_cast<qsizetype>(image.size()));
+}
+
+// The same with mode word `mode` and a header byte that no template has, which only a project
+// other than an ordinary one keeps.
+QByteArray ModeProjectBytes(int layout, std::uint8_t mode) {
+  QByteArray bytes = NewProjectBytes(layout);
+  bytes[static_cast<qsizetype>(qf40::kFileModeOffset)] = static_cast<char>(mode);
+  bytes[214 * 63 + 100] = 0x42;
+  return bytes;
+}
+
+ino_t Inode(const QString& path) {
+  struct stat info {};
+  EXPECT_EQ(::stat(QFile::encodeName(path).constData(), &info), 0) << path.toStdString();
+  return info.st_ino;
+}
+
+class FileCommandsTest : public EditorTest {
+ protected:
+  QString Path(const QString& name) { return folder_.filePath(name); }
+  QString Write(const QString& name, const QByteArray& bytes) {
+    const QString path = Path(name);
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
+    file.write(bytes);
+    return path;
+  }
+  QByteArray Read(const QString& path) {
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
+    return file.readAll();
+  }
+  void Open(const QString& path) {
+    dialogs.ChooseOpen(path);
+    Trigger("N6");
+    dialogs.Reset();
+  }
+  void SaveAs(const QString& path) {
+    dialogs.ChooseSave(path);
+    Trigger("SaveAsItem");
+    dialogs.Reset();
+  }
+  // A key stored, so the project has unsaved changes.
+  void EditKey(int slot, const QString& byte) {
+    ClickName(slot);
+    DataCell(0)->setText(QStringLiteral("01"));
+    DataCell(1)->setText(byte);
+    Store();
+    ASSERT_TRUE(session().Changed());
+  }
+  // A shortcut as the user types it, wherever the focus is.
+  void Shortcut(Qt::Key key, Qt::KeyboardModifiers modifiers) {
+    QWidget* target = Focused() != nullptr ? Focused() : &form();
+    QTest::keyClick(target, key, modifiers);
+  }
+  QStringList FilesBeside(const QString& path) {
+    return QFileInfo(path).dir().entryList(QDir::Files | QDir::Hidden);
+  }
+  // What the settings file holds, read afresh as the next start of the editor reads it.
+  QString RememberedFolder() { return app::EditorSettings(scratchSettings.File()).LastFolder(); }
+  QStringList RememberedFiles() { return app::EditorSettings(scratchSettings.File()).RecentFiles(); }
+
+  // A drop of `urls` on `target` as a file manager makes it; true when the window took it.
+  bool Drop(QWidget* target, const QList<QUrl>& urls) {
+    QMimeData data;
+    data.setUrls(urls);
+    // File managers offer the paths as text too, which a cell would take.
+    QStringList paths;
+    for (const QUrl& url : urls) paths.append(url.toString());
+    data.setText(paths.join(QLatin1Char('\n')));
+    const QPoint at = target->rect().center();
+    QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &enter);
+    if (!enter.isAccepted()) return false;
+    QDropEvent drop(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &drop);
+    return drop.isAccepted();
+  }
+
+ private:
+  QTemporaryDir folder_;
+};
+
+// Ctrl+S writes the project into the file it was opened from without a dialog, byte for byte
+// what the editor writes for it, and through the same replacing save (a new file renamed over
+// the old one, no temporary file left).
+TEST_F(FileCommandsTest, CtrlSSavesAnOpenedProjectInPlaceByteForByte) {
+  struct Case {
+    const char* name;
+    QByteArray bytes;
+  };
+  const Case cases[] = {
+      {"ordinary.qfe", NewProjectBytes(5)},
+      {"m705.qfe", NewProjectBytes(10)},
+      {"advanced.qfe", ModeProjectBytes(2, 1)},  // its header as loaded, behind the cover
+      {"mode2.qfe", ModeProjectBytes(9, 2)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const QString path = Write(QString::fromLatin1(c.name), c.bytes);
+    Open(path);
+    ASSERT_TRUE(session().Document().LoadedOk());
+    const ino_t before = Inode(path);
+
+    Shortcut(Qt::Key_S, Qt::ControlModifier);
+
+    EXPECT_TRUE(dialogs.calls().empty()) << "no dialog, no overwrite question";
+    EXPECT_EQ(Read(path), c.bytes);
+    EXPECT_NE(Inode(path), before) << "replaced through a temporary file, not rewritten";
+    EXPECT_EQ(FilesBeside(path).filter(QStringLiteral("qf40-saving")), QStringList());
+  }
+}
+
+TEST_F(FileCommandsTest, CtrlSAfterAnEditWritesWhatSaveAsWrites) {
+  const QString path = Write(QStringLiteral("keys.qfe"), NewProjectBytes(5));
+  Open(path);
+  EditKey(3, QStringLiteral("5A"));
+  ASSERT_EQ(form().windowTitle(), TForm1::TitlePrefix() + QStringLiteral("*") + path);
+
+  Shortcut(Qt::Key_S, Qt::ControlModifier);
+
+  EXPECT_TRUE(dialogs.calls().empty());
+  EXPECT_FALSE(session().Changed());
+  EXPECT_EQ(form().windowTitle(), TForm1::TitlePrefix() + path);
+  const QByteArray saved = Read(path);
+  EXPECT_EQ(static_cast<std::uint8_t>(saved[214 * 3 + 9]), 0x5A);
+  const QString copy = Path(QStringLiteral("copy.qfe"));
+  SaveAs(copy);
+  EXPECT_EQ(Read(copy), saved);
+}
+
+// Only a project that was opened or saved successfully has a file to save into; every other
+// project asks, so a new project is never written over the file that was open before.
+TEST_F(FileCommandsTest, CtrlSAsksWhereWhenTheProjectHasNoFileOfItsOwn) {
+  struct Case {
+    const char* what;
+    std::function<void()> setUp;
+    bool asks;
+  };
+  const QString ownFile = Path(QStringLiteral("own.qfe"));
+  const Case cases[] = {
+      {"new project", [this] { NewProject(5); }, true},
+      {"refused file",
+       [this] { Open(Write(QStringLiteral("notes.qfe"), QByteArray("not a project"))); }, true},
+      {"saved under a name",
+       [&] {
+         NewProject(5);
+         SaveAs(ownFile);
+       },
+       false},
+      // Saving at the question keeps the name in the title, but the project is a new one.
+      {"new project after saving the old",
+       [&] {
+         NewProject(5);
+         SaveAs(ownFile);
+         EditKey(0, QStringLiteral("41"));
+         dialogs.AnswerChoice(Answer::Yes);
+         NewProject(2);
+         dialogs.Reset();
+         ASSERT_EQ(FileName(), ownFile);
+       },
+       true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    c.setUp();
+    if (c.asks) dialogs.ChooseSave(std::nullopt);
+    const QByteArray ownBefore = QFile::exists(ownFile) ? Read(ownFile) : QByteArray();
+
+    Shortcut(Qt::Key_S, Qt::ControlModifier);
+
+    ASSERT_EQ(dialogs.calls().size(), c.asks ? 1u : 0u);
+    if (c.asks) {
+      EXPECT_EQ(dialogs.calls()[0].kind, ScriptedDialogs::Kind::Save);
+      if (!ownBefore.isEmpty()) {
+        EXPECT_EQ(Read(ownFile), ownBefore);
+      }
+    }
+    dialogs.Reset();
+  }
+}
+
+// The file's folder gone: the box says what failed and how to keep the work; the project stays
+// unsaved.
+TEST_F(FileCommandsTest, FailedSaveInPlaceSaysSaveElsewhere) {
+  const QString site = Path(QStringLiteral("site"));
+  ASSERT_TRUE(QDir().mkpath(site));
+  const QString project = QDir(site).filePath(QStringLiteral("lobby.qfe"));
+  QFile::copy(Write(QStringLiteral("lobby.qfe"), NewProjectBytes(5)), project);
+  Open(project);
+  EditKey(0, QStringLiteral("41"));
+  ASSERT_TRUE(QDir(site).removeRecursively());
+
+  dialogs.ExpectMessage();
+  Shortcut(Qt::Key_S, Qt::ControlModifier);
+
+  ASSERT_EQ(dialogs.calls().size(), 1u);
+  EXPECT_EQ(dialogs.calls()[0].title, QStringLiteral("錯誤"));
+  EXPECT_TRUE(dialogs.calls()[0].text.startsWith(QStringLiteral("無法儲存檔案 ") + project));
+  EXPECT_TRUE(
+      dialogs.calls()[0].text.endsWith(QStringLiteral("請用「另存新檔...」存到其他位置。")));
+  EXPECT_TRUE(session().Changed());
+  dialogs.Reset();
+  dialogs.AnswerChoice(Answer::No);  // the fixture's end drops the edits
+  NewProject(5);
+}
+
+TEST_F(FileCommandsTest, SaveAsAlwaysAsksAndTheNewFileBecomesTheProjectsOwn) {
+  const QString first = Write(QStringLiteral("first.qfe"), NewProjectBytes(5));
+  Open(first);
+  EditKey(0, QStringLiteral("41"));
+
+  dialogs.ChooseSave(std::nullopt);
+  Shortcut(Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
+  ASSERT_EQ(dialogs.calls().size(), 1u) << "asks even though the project has a file";
+  EXPECT_EQ(dialogs.calls()[0].initial, first);
+  EXPECT_TRUE(session().Changed()) << "cancelled: nothing saved";
+  EXPECT_EQ(Read(first), NewProjectBytes(5));
+  dialogs.Reset();
+
+  const QString second = Path(QStringLiteral("second.qfe"));
+  SaveAs(second);
+  Shortcut(Qt::Key_S, Qt::ControlModifier);
+  EXPECT_TRUE(dialogs.calls().empty());
+  EXPECT_EQ(FileName(), second);
+  EXPECT_EQ(Read(first), NewProjectBytes(5)) << "the first file stays as it was";
+}
+
+// The dialogs start in the folder used last, also after the editor is started again; a folder
+// that has gone since is not offered.
+TEST_F(FileCommandsTest, DialogsStartInTheFolderUsedLast) {
+  const QString site = Path(QStringLiteral("site"));
+  ASSERT_TRUE(QDir().mkpath(site));
+  NewProject(5);
+  SaveAs(QDir(site).filePath(QStringLiteral("lobby.qfe")));
+  EXPECT_EQ(RememberedFolder(), site);
+
+  NewProject(2);
+  dialogs.ChooseSave(std::nullopt);
+  dialogs.ChooseOpen(std::nullopt);
+  Trigger("N7");
+  Trigger("N6");
+  ASSERT_EQ(dialogs.calls().size(), 2u);
+  EXPECT_EQ(dialogs.calls()[0].initial, QDir(site).filePath(QStringLiteral("NU.qfe")));
+  EXPECT_EQ(QFileInfo(dialogs.calls()[1].initial).absolutePath(), site);
+  dialogs.Reset();
+
+  ASSERT_TRUE(QDir(site).removeRecursively());
+  dialogs.ChooseSave(std::nullopt);
+  Trigger("N7");
+  EXPECT_EQ(dialogs.calls()[0].initial, QStringLiteral("NU.qfe"));
+}
+
+// "最近開啟的檔案": newest first, each file once, at most eight, kept between runs; a file that is
+// gone is greyed.
+TEST_F(FileCommandsTest, RecentFilesListTheLastEightProjects) {
+  QStringList files;
+  for (int i = 1; i <= 10; ++i) {
+    files.append(Write(QStringLiteral("p%1.qfe").arg(i), NewProjectBytes(i % 14)));
+  }
+  for (const QString& file : files) Open(file);
+  Open(files[3]);  // opened again: moves to the front, listed once
+  SaveAs(Path(QStringLiteral("saved.qfe")));
+  QFile::remove(files[9]);
+
+  const QStringList expected = {Path(QStringLiteral("saved.qfe")),
+                                files[3],
+                                files[9],
+                                files[8],
+                                files[7],
+                                files[6],
+                                files[5],
+                                files[4]};
+  EXPECT_EQ(RememberedFiles(), expected);
+  QMenu* recent = Control<QMenu>(QStringLiteral("RecentFilesMenu"));
+  recent->popup(QPoint(0, 0));
+  ASSERT_TRUE(EventuallyWithEvents([recent] { return recent->isVisible(); }));
+  const QList<QAction*> items = recent->actions();
+  ASSERT_EQ(items.size(), 8);
+  for (int i = 0; i < 8; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_TRUE(items[i]->text().endsWith(expected[i])) << items[i]->text().toStdString();
+    EXPECT_EQ(items[i]->isEnabled(), i != 2) << "only the deleted file is greyed";
+  }
+  recent->hide();
+}
+
+TEST_F(FileCommandsTest, OpeningARecentFileAsksAboutUnsavedChanges) {
+  const QString older = Write(QStringLiteral("older.qfe"), NewProjectBytes(2));
+  Open(older);
+  const QString current = Write(QStringLiteral("current.qfe"), NewProjectBytes(5));
+  Open(current);
+  QMenu* recent = Control<QMenu>(QStringLiteral("RecentFilesMenu"));
+  auto chooseOlder = [&] {
+    recent->popup(QPoint(0, 0));
+    ASSERT_TRUE(EventuallyWithEvents([recent] { return recent->isVisible(); }));
+    QAction* item = Item("RecentFile2");
+    ASSERT_TRUE(item->text().endsWith(older));
+    QTest::mouseClick(recent, Qt::LeftButton, {}, recent->actionGeometry(item).center());
+    QCoreApplication::processEvents();
+  };
+
+  EditKey(0, QStringLiteral("41"));
+  dialogs.AnswerChoice(Answer::Cancel);
+  chooseOlder();
+  ASSERT_EQ(dialogs.calls().size(), 1u);
+  EXPECT_EQ(dialogs.calls()[0].text, QStringLiteral("是否儲存變更?"));
+  EXPECT_EQ(FileName(), current) << "cancelled: the edits stay";
+  EXPECT_TRUE(session().Changed());
+  dialogs.Reset();
+
+  dialogs.AnswerChoice(Answer::No);
+  chooseOlder();
+  EXPECT_EQ(FileName(), older);
+  EXPECT_EQ(form().KeyCount(), 6);
+  EXPECT_FALSE(session().Changed());
+  EXPECT_EQ(Read(current), NewProjectBytes(5)) << "No: the edits were not saved";
+}
+
+// A file dropped on the window, a cell or the start-up cover opens as "開啟舊檔" would; a drop
+// without a project file says what was wrong; files the drop holds besides are ignored.
+TEST_F(FileCommandsTest, DroppedProjectOpensAndOtherDropsAreRefused) {
+  const QString project = Write(QStringLiteral("dropped.qfe"), NewProjectBytes(9));
+  const QString text = Write(QStringLiteral("notes.txt"), QByteArray("notes"));
+  const QString folder = Path(QStringLiteral("folder.qfe"));
+  ASSERT_TRUE(QDir().mkpath(folder));
+  struct Case {
+    const char* what;
+    QString target;  // control name
+    QList<QUrl> urls;
+    QString opened;     // empty: nothing is opened
+    QString complaint;  // a part of the error box's text
+  };
+  const auto file = [](const QString& path) { return QUrl::fromLocalFile(path); };
+  const Case cases[] = {
+      {"project on the cover", QStringLiteral("CoverPanel"), {file(project)}, project, {}},
+      {"project on a data cell", DataCellName(0), {file(project)}, project, {}},
+      {"text file and project", DataCellName(5), {file(text), file(project)}, project, {}},
+      {"text file", QStringLiteral("Label64"), {file(text)}, {}, text},
+      {"folder named .qfe", DataCellName(0), {file(folder), file(text)}, {}, folder},
+      {"web link",
+       NameCellName(0),
+       {QUrl(QStringLiteral("https://example.com/a.qfe"))},
+       {},
+       QStringLiteral("https://example.com/a.qfe")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (session().Changed()) dialogs.AnswerChoice(Answer::No);
+    NewProject(5);
+    dialogs.Reset();
+    const QString cellBefore = DataCell(0)->text();
+    if (c.opened.isEmpty()) dialogs.ExpectMessage();
+
+    ASSERT_TRUE(Drop(Control<QWidget>(c.target), c.urls));
+
+    if (c.opened.isEmpty()) {
+      ASSERT_TRUE(EventuallyWithEvents([this] { return !dialogs.calls().empty(); }));
+      EXPECT_EQ(dialogs.calls()[0].title, QStringLiteral("錯誤"));
+      EXPECT_TRUE(dialogs.calls()[0].text.contains(c.complaint))
+          << dialogs.calls()[0].text.toStdString();
+      EXPECT_EQ(FileName(), QStringLiteral("NU.qfe"));
+    } else {
+      ASSERT_TRUE(EventuallyWithEvents([&] { return FileName() == c.opened; }));
+      EXPECT_EQ(form().KeyCount(), 4);
+    }
+    EXPECT_EQ(DataCell(0)->text(), cellBefore) << "the path is never typed into a cell";
+    dialogs.Reset();
+  }
+
+  // With unsaved changes the drop asks first; Cancel keeps the project.
+  EditKey(0, QStringLiteral("41"));
+  dialogs.AnswerChoice(Answer::Cancel);
+  ASSERT_TRUE(Drop(DataCell(1), {file(project)}));
+  ASSERT_TRUE(EventuallyWithEvents([this] { return !dialogs.calls().empty(); }));
+  EXPECT_EQ(dialogs.calls()[0].text, QStringLiteral("是否儲存變更?"));
+  EXPECT_TRUE(session().Changed());
+  EXPECT_EQ(form().KeyCount(), 12);
+  dialogs.Reset();
+  dialogs.AnswerChoice(Answer::No);  // the fixture's end drops the edits
+  NewProject(5);
+}
+
+// Yes to the question saves as Ctrl+S does: in place when the project has its own file.
+TEST_F(FileCommandsTest, CtrlQClosesAfterTheQuestionAboutUnsavedChanges) {
+  struct Case {
+    const char* what;
+    bool opened;  // a project with a file of its own, else a new one
+    bool edited;
+    std::optional<Answer> answer;
+    bool closes;
+  };
+  const Case cases[] = {
+      {"nothing unsaved", false, false, std::nullopt, true},
+      {"Cancel", false, true, Answer::Cancel, false},
+      {"No", false, true, Answer::No, true},
+      {"Yes, saved in place", true, true, Answer::Yes, true},
+  };
+  const QString project = Write(QStringLiteral("closing.qfe"), NewProjectBytes(5));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (session().Changed()) dialogs.AnswerChoice(Answer::No);  // the edits of the case before
+    NewProject(5);
+    if (c.opened) Open(project);
+    if (c.edited) EditKey(0, QStringLiteral("41"));
+    dialogs.Reset();
+    if (c.answer) dialogs.AnswerChoice(*c.answer);
+    QSignalSpy closed(&form(), &TForm1::Closed);
+
+    Shortcut(Qt::Key_Q, Qt::ControlModifier);
+
+    EXPECT_EQ(closed.count(), c.closes ? 1 : 0);
+    EXPECT_EQ(form().isVisible(), !c.closes);
+    EXPECT_EQ(dialogs.calls().size(), c.answer ? 1u : 0u) << "no save dialog";
+    if (c.opened) {
+      EXPECT_EQ(static_cast<std::uint8_t>(Read(project)[0]), 1) << "key 1 saved";
+    }
+    dialogs.Reset();
+    if (c.closes) {
+      form().show();
+      form().activateWindow();
+      ASSERT_TRUE(QTest::qWaitForWindowActive(&form()));
+    }
+  }
+  EXPECT_EQ(Item("ExitItem")->text(), QStringLiteral("結束(&X)"));
+}
+
+// Ctrl+N makes a new project of the layout in hand (asking about unsaved changes as the New
+// items do); before any layout it opens the New submenu to choose one.
+TEST_F(FileCommandsTest, CtrlNStartsANewProjectOfTheLayoutInHand) {
+  QMenu* newMenu = Control<QMenu>(QStringLiteral("New1"));
+  Shortcut(Qt::Key_N, Qt::ControlModifier);
+  ASSERT_TRUE(EventuallyWithEvents([newMenu] { return newMenu->isVisible(); }));
+  EXPECT_EQ(form().KeyCount(), 0) << "nothing made before the user chooses";
+  newMenu->hide();
+
+  const QString project = Write(QStringLiteral("m705.qfe"), NewProjectBytes(11));
+  Open(project);
+  EditKey(0, QStringLiteral("41"));
+  dialogs.AnswerChoice(Answer::No);
+  Shortcut(Qt::Key_N, Qt::ControlModifier);
+  ASSERT_EQ(dialogs.calls().size(), 1u);
+  EXPECT_EQ(dialogs.calls()[0].text, QStringLiteral("是否儲存變更?"));
+  EXPECT_EQ(RecordOf(63), HeaderOf(11));
+  EXPECT_EQ(form().KeyCount(), 8);
+  EXPECT_EQ(FileName(), QStringLiteral("NU.qfe"));
+  EXPECT_EQ(Byte(0, 0), 0) << "an empty project";
+  EXPECT_FALSE(newMenu->isVisible());
+}
+
+// After New and Open the user types straight into key 1's TX "Bytes" cell.
+TEST_F(FileCommandsTest, TypingAfterNewOrOpenGoesIntoKey1sByteCount) {
+  const QString project = Write(QStringLiteral("p.qfe"), NewProjectBytes(3));
+  struct Case {
+    const char* what;
+    std::function<void()> run;
+  };
+  const Case cases[] = {
+      {"new", [this] { NewProject(2); }},
+      {"open", [&] { Open(project); }},
+      {"Ctrl+N", [this] { Shortcut(Qt::Key_N, Qt::ControlModifier); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ClickName(5);
+    ClickCell(7);
+    c.run();
+    EXPECT_EQ(session().CurrentKey(), 0);
+    EXPECT_EQ(Focused(), DataCell(0));
+    EXPECT_EQ(form().FocusedCell(), 0);
+    Type(QStringLiteral("3"));
+    EXPECT_EQ(DataCell(0)->text(), QStringLiteral("3"));
+    // The typed cell is not stored: leaving the key asks, and drops it.
+    dialogs.AnswerChoice(Answer::No);
+    ClickName(1);
+    dialogs.Reset();
+  }
+}
+
+// Converting to a layout with fewer keys names the keys in use it has no place for; they stay
+// in the table. A conversion that leaves none outside takes the note away.
+TEST_F(FileCommandsTest, ConvertSaysWhichKeysFallOutsideTheLayout) {
+  NewProject(5);
+  for (int slot : {0, 7, 11}) EditKey(slot, QStringLiteral("41"));
+  const Record key8 = RecordOf(7);
+  const Record key12 = RecordOf(11);
+
+  Convert(2);  // M305 2 x 3
+  EXPECT_EQ(form().statusBar()->currentMessage(),
+            QStringLiteral("按鍵 8、12 不在 M305 2 x 3 按鍵 的版面內，資料仍保留在檔案中。"));
+  EXPECT_EQ(RecordOf(7), key8);
+  EXPECT_EQ(RecordOf(11), key12);
+
+  Convert(3);  // M305 2 x 4
+  EXPECT_EQ(form().statusBar()->currentMessage(),
+            QStringLiteral("按鍵 12 不在 M305 2 x 4 按鍵 的版面內，資料仍保留在檔案中。"));
+  Convert(5);
+  EXPECT_TRUE(form().statusBar()->currentMessage().isEmpty());
+}
+
+}  // namespace
+}  // namespace test
