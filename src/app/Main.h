@@ -45,6 +45,7 @@ class TForm7;
 namespace app {
 class EditorSettings;
 class HexByteValidator;
+class OtherPortDialog;
 class DecimalByteValidator;
 }  // namespace app
 
@@ -193,6 +194,8 @@ class TForm1 : public QMainWindow,
   void COM71Click();
   void COM81Click();
   void N14Click();
+  // "其他連接埠...": any serial device, chosen from a list or typed.
+  void OtherPortClick();
   void N3Click();
   void N9Click();
   void N11Click();
@@ -290,6 +293,15 @@ class TForm1 : public QMainWindow,
   void ChoosePort(int portNumber);
   void ShowPortToolTips();
   QString PortMessageDetail(const qf40::serial::PortMessage& message) const;
+  qf40::serial::MessageSink PortMessageSink();
+  void BuildStatusLine();
+  void OpenStartupPort();
+  void OpenOtherPort(const QString& path);
+  // Ticks `item` alone among the port items; nullptr ticks none.
+  void TickPortItem(QAction* item);
+  void ShowOpenOutcome(int comNumber, const qf40::serial::OpenResult& opened);
+  void ShowPortStatus(const QString& text);
+  void PortLost(const qf40::serial::PortMessage& message);
 
   // Layout helpers (MainLayouts.cpp).
   void NewProject(int layout);
@@ -369,4 +381,8 @@ class TForm1 : public QMainWindow,
   QMenu* portPopup_ = nullptr;
   std::array<QAction*, 8> portItems_{};  // COM11..COM81
   QAction* closePortItem_ = nullptr;     // N14
+  QAction* otherPortItem_ = nullptr;     // "其他連接埠..."
+  app::OtherPortDialog* otherPortDialog_ = nullptr;
+  QLabel* portStatus_ = nullptr;  // the status line's port: which device is open, or why none
+  QLabel* noteStatus_ = nullptr;  // what start-up noticed, such as a settings file it ignored
 };

@@ -124,9 +124,9 @@ TEST_F(ProjectFileTest, SavingANewProjectWritesTheDescribedBytes) {
   Record key1{};
   std::copy_n(bytes.begin(), 214, key1.begin());
   EXPECT_EQ(key1, PreparedRecord());
-  const std::int32_t settings[] = {5, 0, -1, 1, 0, 0, 0};
+  const std::int32_t settingsBlock[] = {5, 0, -1, 1, 0, 0, 0};
   for (std::size_t i = 0; i < 7; ++i)
-    EXPECT_EQ(Read32(bytes, kTableBytes + 4 * i), settings[i]) << i;
+    EXPECT_EQ(Read32(bytes, kTableBytes + 4 * i), settingsBlock[i]) << i;
   EXPECT_EQ(Read32(bytes, 13724), 0);
   EXPECT_EQ(bytes.right(4), QByteArray("M305"));
 

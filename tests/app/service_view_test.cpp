@@ -2,6 +2,7 @@
 // working, with the shipped area untouched.
 #include <QFrame>
 #include <QMenuBar>
+#include <QStatusBar>
 #include <map>
 
 #include "app/ChanelSetup.h"
@@ -80,7 +81,8 @@ TEST_F(ServiceViewTest, HiddenItemsShowAndTheClientGrowsDownward) {
   }
   EXPECT_EQ(Item("N10Item")->text(), QStringLiteral("模式"));
   EXPECT_EQ(Client()->size(), QSize(678, 800));
-  EXPECT_EQ(form().size(), QSize(678, 800 + form().menuBar()->height()));
+  EXPECT_EQ(form().size(),
+            QSize(678, 800 + form().menuBar()->height() + form().statusBar()->height()));
   EXPECT_EQ(form().minimumSize(), form().maximumSize()) << "the window must not resize";
 
   const QStringList strip = {
@@ -125,8 +127,8 @@ TEST_F(ServiceViewTest, TheShippedAreaKeepsItsControlsAndPlaces) {
   qf40::serial::SerialPort port;
   qf40::SerialLink link(port);
   qf40::protocol::SteadyClock clock;
-  ScratchSettings settings;
-  TForm1 shipped(port, link, clock, quiet, settings.Settings());
+  ScratchSettings shippedSettings;
+  TForm1 shipped(port, link, clock, quiet, shippedSettings.Settings());
   shipped.findChild<QAction*>(QString::fromLatin1(kNewItem[0]))->trigger();  // as in SetUp
   const auto service = ClientChildren(Client());
   int compared = 0;
