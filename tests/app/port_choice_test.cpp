@@ -353,6 +353,24 @@ TEST_F(PortChoice, ALostDeviceIsSaidOnceAndTheUploadWaitsForAnotherChoice) {
   EXPECT_EQ(Ticked(), "OtherPort1");
 }
 
+// The loss reaches the window after the user already chose another port: that port stays.
+TEST_F(PortChoice, ALossToldAfterAnotherChoiceLeavesTheNewPortAlone) {
+  PseudoTerminal& lost = NewTerminal();
+  const PseudoTerminal& replacement = NewTerminal();
+  const ScopedVariable com2("QF40_COM2", replacement.SlavePath());
+  Start(lost.SlavePath());
+  NewProject();
+  lost.CloseMaster();
+  // No window events meanwhile: the message waits in the queue.
+  ASSERT_TRUE(qf40::test_support::Eventually([&] { return Port().DeviceLost(); }));
+  Item("COM21")->trigger();
+  dialogs.ExpectMessage();
+  ASSERT_TRUE(EventuallyWithEvents([&] { return dialogs.calls().size() == 1u; }));
+  EXPECT_EQ(Ticked(), "COM21");
+  EXPECT_TRUE(UploadOffered());
+  EXPECT_TRUE(Port().IsOpen());
+}
+
 TEST_F(PortChoice, ACorruptSettingsFileIsNotedOnTheStatusLine) {
   const PseudoTerminal& com1 = NewTerminal();
   std::ofstream(SettingsFile().toStdString(), std::ios::binary)
