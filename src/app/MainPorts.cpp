@@ -68,13 +68,19 @@ void TForm1::BuildStatusLine() {
   QStatusBar* line = statusBar();
   line->setObjectName(QStringLiteral("StatusLine"));
   line->setSizeGripEnabled(false);
-  noteStatus_ = new QLabel(line);
-  noteStatus_->setObjectName(QStringLiteral("NoteStatus"));
-  line->addWidget(noteStatus_, 1);
-  portStatus_ = new QLabel(line);
-  portStatus_->setObjectName(QStringLiteral("PortStatus"));
-  line->addPermanentWidget(portStatus_);
+  // A long text is cut, never allowed to widen the fixed window; its tool tip holds it whole.
+  auto addLabel = [line](const QString& name, int stretch) {
+    auto* label = new QLabel(line);
+    label->setObjectName(name);
+    label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    line->addWidget(label, stretch);
+    return label;
+  };
+  portStatus_ = addLabel(QStringLiteral("PortStatus"), 3);
+  noteStatus_ = addLabel(QStringLiteral("NoteStatus"), 2);
   noteStatus_->setText(settings_.Note());
+  noteStatus_->setToolTip(settings_.Note());
+  noteStatus_->setVisible(!settings_.Note().isEmpty());
 }
 
 void TForm1::ShowPortStatus(const QString& text) {

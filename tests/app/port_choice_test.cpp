@@ -246,7 +246,7 @@ TEST_F(PortChoice, ADeviceGoneBeforeItOpensGivesTheDescribedFailureAndNoTick) {
 
 TEST_F(PortChoice, TheChosenDeviceIsOpenAgainAtTheNextStart) {
   const PseudoTerminal& adapter = NewTerminal();
-  Start(std::nullopt);
+  Start("/nonexistent/qf40-no-com1");  // COM1's own device stays out of the test
   NewProject();
   ChooseOtherPort(adapter.SlavePath());
   ASSERT_TRUE(Port().IsOpen());
@@ -314,6 +314,8 @@ TEST_F(PortChoice, StartUpPortPresentMissingOrBusy) {
     if (c.opened.empty() && c.boxes == 0) {
       EXPECT_TRUE(PortStatus().contains(QStringLiteral("其他連接埠..."))) << "how to choose one";
     }
+    EXPECT_EQ(form().centralWidget()->size(), QSize(678, 553)) << "a long status text included";
+    EXPECT_EQ(form().width(), 678);
     EXPECT_FALSE(UploadOffered()) << "nothing to upload before a project";
     NewProject();
     EXPECT_EQ(UploadOffered(), c.offered);
