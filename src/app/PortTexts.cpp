@@ -76,7 +76,9 @@ QString PortClosedStatus() {
 }
 
 QString PortMissingAtStartStatus(const QString& devicePath) {
-  return QStringLiteral("找不到連接埠裝置 %1，未開啟連接埠。").arg(devicePath) + kChooseAnotherPort;
+  // Short, so that the way out still shows beside a long by-id name.
+  return QStringLiteral("找不到連接埠裝置 %1，請從「設定 > COM」選擇連接埠或「其他連接埠...」。")
+      .arg(devicePath);
 }
 
 QString PortLostStatus(const QString& devicePath) {
