@@ -38,6 +38,7 @@ TForm1::TForm1(qf40::serial::SerialPort& port, qf40::protocol::Port& testPort,
   BuildEditMenu();
   BuildFileCommands();
   BuildPopupMenus();
+  BuildStatusLine();
   InstallHandlers();
   SetTabOrder();
   FormCreate();
@@ -77,12 +78,7 @@ void TForm1::FormCreate() {
   }
   for (QCheckBox* box : checkBoxes_) connect(box, &QCheckBox::clicked, this, noteEdit);
 
-  // Messages of the port's receive thread must reach the user on this thread.
-  port_.SetMessageSink([this](const qf40::serial::PortMessage& message) {
-    QMetaObject::invokeMethod(
-        this, [this, message] { ShowPortMessage(message); }, Qt::QueuedConnection);
-  });
-  port_.OpenPort(qf40::kPortDefaults);
+  OpenStartupPort();
 
   SetTitle();
 
@@ -116,15 +112,16 @@ void TForm1::SetTitle() {
 }
 
 void TForm1::ShowPortMessage(const qf40::serial::PortMessage& message) {
+  if (message.kind == qf40::serial::PortMessage::Kind::DeviceLost) PortLost(message);
   pendingPortMessages_.push_back(message);
   if (showingPortMessage_) return;  // the box on screen shows this one next
   showingPortMessage_ = true;
   while (!pendingPortMessages_.empty()) {
     const qf40::serial::PortMessage next = pendingPortMessages_.front();
     pendingPortMessages_.pop_front();
-    const auto icon = next.icon == qf40::serial::PortMessage::Icon::Error
-                          ? Dialogs::Icon::Error
-                          : Dialogs::Icon::Information;
+    auto icon = next.icon == qf40::serial::PortMessage::Icon::Error ? Dialogs::Icon::Error
+                                                                    : Dialogs::Icon::Information;
+    if (next.kind == qf40::serial::PortMessage::Kind::DeviceLost) icon = Dialogs::Icon::Warning;
     dialogs_.Message(this, QString::fromStdString(next.caption), QString::fromStdString(next.text),
                      icon, PortMessageDetail(next));
   }

@@ -48,6 +48,7 @@ class TForm7;
 namespace app {
 class EditorSettings;
 class HexByteValidator;
+class OtherPortDialog;
 class DecimalByteValidator;
 }  // namespace app
 
@@ -66,8 +67,8 @@ class TForm1 : public QMainWindow,
 
   static constexpr int kServiceClientHeight = 800;
   // What the service view shows of its strip at once; the rest scrolls, so that the window with
-  // its title bar fits a 1366 x 768 screen.
-  static constexpr int kServiceStripViewHeight = 140;
+  // its title bar, menu bar and status line fits a 1366 x 768 screen.
+  static constexpr int kServiceStripViewHeight = 120;
 
   // Shipped: the fixed window the panels' users know. Service: the same window grown downward to
   // show the controls and menu items the shipped one hides, for a technician.
@@ -206,6 +207,8 @@ class TForm1 : public QMainWindow,
   void COM71Click();
   void COM81Click();
   void N14Click();
+  // "其他連接埠...": any serial device, chosen from a list or typed.
+  void OtherPortClick();
   void N3Click();
   void N9Click();
   void N11Click();
@@ -320,6 +323,15 @@ class TForm1 : public QMainWindow,
   void ChoosePort(int portNumber);
   void ShowPortToolTips();
   QString PortMessageDetail(const qf40::serial::PortMessage& message) const;
+  qf40::serial::MessageSink PortMessageSink();
+  void BuildStatusLine();
+  void OpenStartupPort();
+  void OpenOtherPort(const QString& path);
+  // Ticks `item` alone among the port items; nullptr ticks none.
+  void TickPortItem(QAction* item);
+  void ShowOpenOutcome(int comNumber, const qf40::serial::OpenResult& opened);
+  void ShowPortStatus(const QString& text);
+  void PortLost(const qf40::serial::PortMessage& message);
 
   // Keyboard paths (MainNavigation.cpp).
   void InstallKeyboardPaths();
@@ -415,4 +427,8 @@ class TForm1 : public QMainWindow,
   bool portMenuByKeyboard_ = false;      // how the settings menu was last used
   // The cell a completed byte moved the focus to, until the next key or click; -1 when none.
   int autoAdvancedTo_ = -1;
+  QAction* otherPortItem_ = nullptr;     // "其他連接埠..."
+  app::OtherPortDialog* otherPortDialog_ = nullptr;
+  QLabel* portStatus_ = nullptr;  // the status line's port: which device is open, or why none
+  QLabel* noteStatus_ = nullptr;  // what start-up noticed, such as a settings file it ignored
 };

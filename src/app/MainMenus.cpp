@@ -148,6 +148,11 @@ void TForm1::BuildPopupMenus() {
   closePortItem_ =
       AddItem(portPopup_, this, QStringLiteral("N14"), QStringLiteral("Close"), &TForm1::N14Click);
   closePortItem_->setCheckable(true);
+  // Any other serial device, beside the described items.
+  portPopup_->addSeparator();
+  otherPortItem_ = AddItem(portPopup_, this, QStringLiteral("OtherPort1"),
+                           QStringLiteral("其他連接埠..."), &TForm1::OtherPortClick);
+  otherPortItem_->setCheckable(true);
 
   for (QMenu* popup : {keyPopup_, portPopup_}) popup->setFont(font());
 }

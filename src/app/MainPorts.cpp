@@ -1,12 +1,21 @@
-// The port menu of the main window and the upload it enables.
+// The port menu of the main window, the port it opens at start, and the upload it enables.
 #include <QAction>
 #include <QCursor>
+#include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMetaObject>
+#include <QStatusBar>
+#include <mutex>
+#include <vector>
 
+#include "app/EditorSettings.h"
 #include "app/FieldText.h"
 #include "app/Main.h"
 #include "app/MessageTexts.h"
+#include "app/OtherPortDialog.h"
+#include "app/PortTexts.h"
 #include "app/Unit5.h"
 #include "model/hex_text.h"
 #include "model/upload_values.h"
@@ -14,28 +23,20 @@
 
 namespace {
 
-QString PortVariable(int portNumber) {
-  return QStringLiteral("QF40_COM%1").arg(portNumber);
+using qf40::serial::OpenFailure;
+using qf40::serial::OpenResult;
+using qf40::serial::PortMessage;
+
+QString DeviceOf(int portNumber) {
+  return QFile::decodeName(qf40::serial::DevicePathForPort(portNumber).c_str());
 }
 
-// Which device COM n is, and how to choose another.
-QString PortMapping(int portNumber) {
-  const QString device = QString::fromStdString(qf40::serial::DevicePathForPort(portNumber));
-  const QString variable = PortVariable(portNumber);
-  if (qEnvironmentVariableIsEmpty(variable.toLatin1().constData())) {
-    return QStringLiteral(
-               "COM%1 is %2. To use another device (a USB adapter, for example), start "
-               "the editor with %3 set to its path, e.g. %3=/dev/ttyUSB0.")
-        .arg(portNumber)
-        .arg(device, variable);
+// The COM item whose device `path` is, or 0 when none is.
+int ComNumberOf(const QString& path) {
+  for (int port = 1; port <= 8; ++port) {
+    if (DeviceOf(port) == path) return port;
   }
-  return QStringLiteral("COM%1 is %2, as %3 says. Set %3 to another path to use another device.")
-      .arg(portNumber)
-      .arg(device, variable);
-}
-
-bool IsOpenFailure(const qf40::serial::PortMessage& message) {
-  return message.kind == qf40::serial::PortMessage::Kind::OpenFailed;
+  return 0;
 }
 
 }  // namespace
@@ -52,22 +53,104 @@ qf40::protocol::SlotFrameValues TForm1::UploadFrameValues() const {
 }
 
 QString TForm1::PortMessageDetail(const qf40::serial::PortMessage& message) const {
-  const QString reason = QString::fromStdString(message.detail);
-  if (!IsOpenFailure(message)) return reason;
-  const QString mapping = PortMapping(port_.CurrentPortNumber());
-  return reason.isEmpty() ? mapping : reason + QStringLiteral("\n") + mapping;
+  return app::PortMessageLines(message);
+}
+
+qf40::serial::MessageSink TForm1::PortMessageSink() {
+  // Messages of the port's receive thread must reach the user on this thread.
+  return [this](const PortMessage& message) {
+    QMetaObject::invokeMethod(
+        this, [this, message] { ShowPortMessage(message); }, Qt::QueuedConnection);
+  };
+}
+
+void TForm1::BuildStatusLine() {
+  QStatusBar* line = statusBar();
+  line->setObjectName(QStringLiteral("StatusLine"));
+  line->setSizeGripEnabled(false);
+  // A long text is cut, never allowed to widen the fixed window; its tool tip holds it whole.
+  auto addLabel = [line](const QString& name, int stretch) {
+    auto* label = new QLabel(line);
+    label->setObjectName(name);
+    label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    line->addWidget(label, stretch);
+    return label;
+  };
+  portStatus_ = addLabel(QStringLiteral("PortStatus"), 3);
+  noteStatus_ = addLabel(QStringLiteral("NoteStatus"), 2);
+  noteStatus_->setText(settings_.Note());
+  noteStatus_->setToolTip(settings_.Note());
+  noteStatus_->setVisible(!settings_.Note().isEmpty());
+}
+
+void TForm1::ShowPortStatus(const QString& text) {
+  portStatus_->setText(text);
+  portStatus_->setToolTip(text);
+}
+
+void TForm1::TickPortItem(QAction* item) {
+  for (QAction* port : portItems_) port->setChecked(port == item);
+  closePortItem_->setChecked(closePortItem_ == item);
+  otherPortItem_->setChecked(otherPortItem_ == item);
+}
+
+// The remembered port, unless this run was started on a port of its own (QF40_COM1). A start-up
+// port whose device is missing is no error worth a box before the window: the status line says
+// which device it was and how to choose another.
+void TForm1::OpenStartupPort() {
+  const QString remembered = settings_.LastPort();
+  int comNumber = 1;
+  if (!qEnvironmentVariableIsSet("QF40_COM1") && !remembered.isEmpty()) {
+    comNumber = ComNumberOf(remembered);
+    if (comNumber > 0) {
+      port_.SetCurrentPortNumber(comNumber);
+    } else {
+      port_.SelectDevicePath(QFile::encodeName(remembered).toStdString());
+    }
+  }
+
+  std::mutex heldMutex;
+  std::vector<PortMessage> held;
+  port_.SetMessageSink([&](const PortMessage& message) {
+    std::lock_guard lock(heldMutex);
+    held.push_back(message);
+  });
+  const OpenResult opened = port_.OpenPort(qf40::kPortDefaults);
+  port_.SetMessageSink(PortMessageSink());  // no call of the holding sink runs after this
+
+  if (opened.failure == OpenFailure::NoSuchDevice) {
+    TickPortItem(closePortItem_);
+    session_.PortClosed();
+    ShowPortStatus(app::PortMissingAtStartStatus(QFile::decodeName(opened.devicePath.c_str())));
+    return;
+  }
+  for (const PortMessage& message : held) {
+    QMetaObject::invokeMethod(
+        this, [this, message] { ShowPortMessage(message); }, Qt::QueuedConnection);
+  }
+  const bool otherFailed = comNumber == 0 && !opened.Opened();
+  TickPortItem(otherFailed     ? closePortItem_
+               : comNumber > 0 ? portItems_[static_cast<std::size_t>(comNumber - 1)]
+                               : otherPortItem_);
+  if (otherFailed) session_.PortClosed();
+  ShowOpenOutcome(comNumber, opened);
+}
+
+void TForm1::ShowOpenOutcome(int comNumber, const qf40::serial::OpenResult& opened) {
+  const QString device = QFile::decodeName(opened.devicePath.c_str());
+  ShowPortStatus(opened.Opened() ? app::PortOpenedStatus(comNumber, device)
+                                 : app::PortFailedStatus(comNumber, device, opened.failure));
+  ShowPortToolTips();
 }
 
 void TForm1::ShowPortToolTips() {
   for (int port = 1; port <= 8; ++port) {
-    const QString device = QString::fromStdString(qf40::serial::DevicePathForPort(port));
-    const QString variable = PortVariable(port);
-    portItems_[port - 1]->setToolTip(
-        qEnvironmentVariableIsEmpty(variable.toLatin1().constData())
-            ? QStringLiteral("%1 (set %2 to use another device)").arg(device, variable)
-            : QStringLiteral("%1 (from %2)").arg(device, variable));
+    portItems_[port - 1]->setToolTip(app::ComPortTip(port, DeviceOf(port)));
   }
-  closePortItem_->setToolTip(QStringLiteral("Close the port"));
+  closePortItem_->setToolTip(QStringLiteral("關閉連接埠"));
+  const bool otherOpen = otherPortItem_->isChecked() && port_.IsOpen();
+  otherPortItem_->setToolTip(
+      app::OtherPortTip(otherOpen ? QFile::decodeName(port_.DevicePath().c_str()) : QString()));
   portPopup_->setToolTipsVisible(true);
 }
 
@@ -77,14 +160,14 @@ void TForm1::COM1Click() {
 }
 
 void TForm1::ChoosePort(int portNumber) {
-  for (QAction* item : portItems_) item->setChecked(false);
-  portItems_[static_cast<std::size_t>(portNumber - 1)]->setChecked(true);
-  closePortItem_->setChecked(false);
+  TickPortItem(portItems_[static_cast<std::size_t>(portNumber - 1)]);
   port_.ClosePort();
   port_.SetCurrentPortNumber(portNumber);
-  port_.OpenPort(qf40::kPortDefaults);
+  const OpenResult opened = port_.OpenPort(qf40::kPortDefaults);
   session_.PortChosen();
   UpdateUploadItem();
+  if (opened.Opened()) settings_.SetLastPort(QFile::decodeName(opened.devicePath.c_str()));
+  ShowOpenOutcome(portNumber, opened);
 }
 
 void TForm1::COM11Click() {
@@ -113,11 +196,50 @@ void TForm1::COM81Click() {
 }
 
 void TForm1::N14Click() {
-  for (QAction* item : portItems_) item->setChecked(false);
-  closePortItem_->setChecked(true);
+  TickPortItem(closePortItem_);
   port_.ClosePort();
   session_.PortClosed();
   UpdateUploadItem();
+  ShowPortStatus(app::PortClosedStatus());
+}
+
+void TForm1::OtherPortClick() {
+  if (otherPortDialog_ == nullptr) {
+    otherPortDialog_ = new app::OtherPortDialog(this);
+    connect(otherPortDialog_, &QDialog::accepted, this,
+            [this] { OpenOtherPort(otherPortDialog_->ChosenPath()); });
+  }
+  otherPortDialog_->Propose(QFile::decodeName(port_.DevicePath().c_str()));
+  otherPortDialog_->open();
+}
+
+// Opens as a COM item does, but only a device that opened is ticked: a path typed or listed a
+// moment ago may be gone, and "載入" must not offer a port that is not there.
+void TForm1::OpenOtherPort(const QString& path) {
+  TickPortItem(nullptr);
+  port_.ClosePort();
+  const OpenResult opened =
+      port_.OpenDevice(QFile::encodeName(path).toStdString(), qf40::kPortDefaults);
+  if (opened.Opened()) {
+    TickPortItem(otherPortItem_);
+    session_.PortChosen();
+    settings_.SetLastPort(path);
+  } else {
+    TickPortItem(closePortItem_);
+    session_.PortClosed();
+  }
+  UpdateUploadItem();
+  ShowOpenOutcome(0, opened);
+}
+
+// The device went away under the open port: the port counts as closed until the user chooses
+// one again, so the next upload is not blamed on power or cable.
+void TForm1::PortLost(const qf40::serial::PortMessage& message) {
+  if (!port_.DeviceLost()) return;  // a port chosen since then is not the one that was lost
+  TickPortItem(closePortItem_);
+  session_.PortClosed();
+  UpdateUploadItem();
+  ShowPortStatus(app::PortLostStatus(QFile::decodeName(message.devicePath.c_str())));
 }
 
 void TForm1::AdoptPanelHeader(const qf40::KeyRecord& header) {

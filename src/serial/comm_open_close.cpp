@@ -27,7 +27,7 @@ const char* HintFor(OpenFailure failure) {
     case OpenFailure::InUse:
       return " (another program holds it; fuser shows which)";
     case OpenFailure::NoSuchDevice:
-      return " (choose the adapter's device path, or set QF40_COM<n> to it)";
+      return " (choose the adapter's device under Settings > COM, 其他連接埠...)";
     default:
       return "";
   }

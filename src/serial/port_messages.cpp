@@ -55,6 +55,7 @@ PortMessage DeviceLostMessage(unsigned code, const std::string& devicePath,
                                                    ". Reading has stopped; choose the port again "
                                                    "once the device is back.");
   message.kind = PortMessage::Kind::DeviceLost;
+  message.devicePath = devicePath;
   return message;
 }
 

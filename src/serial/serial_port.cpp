@@ -33,6 +33,10 @@ void SerialPort::Impl::OpenPort(const LineSettings& requested, Outbox& out) {
     return;
   }
   if (!CommOpen(path, out)) out.push_back(CannotOpenComPortMessage(failureReason));
+  for (PortMessage& message : out) {
+    message.devicePath = path;
+    message.failure = lastFailure.load();
+  }
 }
 
 std::string SerialPort::Impl::ChosenDevicePath() const {

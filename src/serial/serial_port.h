@@ -48,6 +48,8 @@ struct PortMessage {
   Icon icon = Icon::Information;
   std::string detail;  // the reason of a failed open, shown as informative text
   Kind kind = Kind::CommError;
+  std::string devicePath = {};              // the device a failed open or a lost device names
+  OpenFailure failure = OpenFailure::None;  // why an open failed, for the user's own language
 };
 // Called on the thread that raised the message (the receive thread for a lost device), possibly
 // on two threads at once: it must return promptly (queue the box, never wait for it or for a

@@ -4,6 +4,7 @@
 #include <QMenuBar>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QStatusBar>
 #include <map>
 
 #include "app/ChanelSetup.h"
@@ -84,7 +85,8 @@ TEST_F(ServiceViewTest, HiddenItemsShowAndTheClientGrowsDownward) {
   }
   EXPECT_EQ(Item("N10Item")->text(), QStringLiteral("模式"));
   EXPECT_EQ(Client()->size(), QSize(678, 553 + TForm1::kServiceStripViewHeight));
-  EXPECT_EQ(form().size(), QSize(678, Client()->height() + form().menuBar()->height()));
+  EXPECT_EQ(form().size(), QSize(678, Client()->height() + form().menuBar()->height() +
+                                          form().statusBar()->height()));
   EXPECT_EQ(form().minimumSize(), form().maximumSize()) << "the window must not resize";
   EXPECT_EQ(Strip()->geometry(), QRect(0, 553, 678, TForm1::kServiceStripViewHeight));
 

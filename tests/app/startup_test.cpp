@@ -1,6 +1,7 @@
 // Start-up: state, table, title, cover, lists, menus, control places, the hidden account dialog.
 #include <QFrame>
 #include <QMenuBar>
+#include <QStatusBar>
 #include <functional>
 #include <utility>
 
@@ -45,7 +46,8 @@ TEST_F(StartupTest, CoverHidesTheClientArea) {
   EXPECT_EQ(cover->geometry(), QRect(0, 0, 678, 553));
   EXPECT_TRUE(Control<QLabel>(QStringLiteral("Label64"))->text().isEmpty());
   EXPECT_EQ(form().centralWidget()->size(), QSize(678, 553));
-  EXPECT_EQ(form().size(), QSize(678, 553 + form().menuBar()->height()));
+  EXPECT_EQ(form().size(),
+            QSize(678, 553 + form().menuBar()->height() + form().statusBar()->height()));
   EXPECT_EQ(form().minimumSize(), form().maximumSize()) << "the window must not resize";
 }
 
@@ -272,10 +274,13 @@ class ModalMessages final : public Dialogs {
   int maxDepth = 0;
 };
 
-// A port that cannot be opened is reported after start-up, which goes on; its boxes come one
-// after another, never stacked.
+// A port that exists but cannot be opened (here: another program holds it) is reported after
+// start-up, which goes on; its boxes come one after another, never stacked.
 TEST(StartupPortTest, FailedOpenIsReportedOnTheUiThreadOneBoxAtATime) {
-  ::setenv("QF40_COM1", "/nonexistent/qf40-test-port", 1);
+  const PseudoTerminal busy;
+  qf40::serial::SerialPort holder;
+  ASSERT_TRUE(holder.OpenDevice(busy.SlavePath(), qf40::kPortDefaults).Opened());
+  ::setenv("QF40_COM1", busy.SlavePath().c_str(), 1);
   ModalMessages dialogs;
   qf40::serial::SerialPort port;
   qf40::SerialLink link(port);
@@ -287,8 +292,8 @@ TEST(StartupPortTest, FailedOpenIsReportedOnTheUiThreadOneBoxAtATime) {
   dialogs.whileFirstBoxIsUp = [&port] { port.OpenPort(qf40::kPortDefaults); };
   ASSERT_TRUE(EventuallyWithEvents([&] { return dialogs.texts.size() >= 2; }));
   EXPECT_EQ(dialogs.maxDepth, 1);
-  EXPECT_TRUE(dialogs.texts.join(QStringLiteral("\n"))
-                  .contains(QStringLiteral("/nonexistent/qf40-test-port")))
+  EXPECT_TRUE(
+      dialogs.texts.join(QStringLiteral("\n")).contains(QString::fromStdString(busy.SlavePath())))
       << dialogs.texts.join(QStringLiteral("\n")).toStdString();
   EXPECT_EQ(form.windowTitle(), QStringLiteral("KVX QF40 Editor V3.63 - NU.qfe"));
 }

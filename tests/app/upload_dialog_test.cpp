@@ -222,7 +222,10 @@ TEST_F(UploadDialog, PortMenuChecksOnePortAndEnablesTheUpload) {
   Item("COM1")->trigger();
   ASSERT_TRUE(EventuallyWithEvents([&] { return popup->isVisible(); }));
   EXPECT_TRUE(Item("COM21")->toolTip().contains(QStringLiteral("/dev/ttyS1")));
-  EXPECT_TRUE(Item("COM21")->toolTip().contains(QStringLiteral("QF40_COM2")));
+  for (QAction* item : popup->actions()) {
+    EXPECT_FALSE(item->toolTip().contains(QStringLiteral("QF40_")))
+        << "no tool tip asks for an environment variable: " << item->toolTip().toStdString();
+  }
   EXPECT_TRUE(Item("COM11")->toolTip().contains(QString::fromLocal8Bit(::getenv("QF40_COM1"))));
   popup->hide();
 
@@ -248,12 +251,16 @@ TEST_F(UploadDialog, FailedOpenSaysWhyAndWhichDeviceTheComPortIs) {
   dialogs_.ExpectMessage();  // "無法開啟 COM 連接埠"
   Item("COM81")->trigger();
   ASSERT_TRUE(EventuallyWithEvents([&] { return dialogs_.calls().size() == 2u; }));
+  EXPECT_EQ(dialogs_.calls()[0].text,
+            QString::fromStdString("Can't open " + (dir_ / "no-such-adapter").string() + "!"));
   for (const ScriptedDialogs::Call& call : dialogs_.calls()) {
-    EXPECT_TRUE(call.detail.contains(QStringLiteral("no such device")))
+    EXPECT_TRUE(call.detail.startsWith(QStringLiteral("原因：找不到此裝置\n")))
         << call.detail.toStdString();
-    EXPECT_TRUE(call.detail.contains(QStringLiteral("COM8 is "))) << call.detail.toStdString();
-    EXPECT_TRUE(call.detail.contains(QStringLiteral("QF40_COM8")));
+    EXPECT_TRUE(call.detail.contains(QStringLiteral("「其他連接埠...」")));
+    EXPECT_FALSE(call.detail.contains(QStringLiteral("QF40_")));
   }
+  auto* status = Control<QLabel>(form_.get(), "PortStatus");
+  EXPECT_TRUE(status->text().contains(QStringLiteral("COM8"))) << status->text().toStdString();
   EXPECT_TRUE(Item("COM81")->isChecked()) << "checked whether or not the open succeeded";
   EXPECT_TRUE(Item("N3")->isEnabled());
 }

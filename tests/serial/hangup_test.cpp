@@ -30,6 +30,8 @@ TEST_F(DeviceGoesAway, ReadingEndsWithOneMessageAndThePortCanBeOpenedAgain) {
   EXPECT_EQ(messages[0].icon, PortMessage::Icon::Information);
   EXPECT_NE(messages[0].detail.find(pty.SlavePath()), std::string::npos) << messages[0].detail;
   EXPECT_NE(messages[0].detail.find("disconnected"), std::string::npos) << messages[0].detail;
+  EXPECT_EQ(messages[0].kind, PortMessage::Kind::DeviceLost);
+  EXPECT_EQ(messages[0].devicePath, pty.SlavePath()) << "the window names the lost device";
 
   // What came before the loss stays readable.
   Bytes kept(3);

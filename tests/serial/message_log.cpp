@@ -25,11 +25,13 @@ bool MessageLog::WaitForCount(std::size_t count, std::chrono::milliseconds wait)
 std::string Describe(const PortMessage& message) {
   return "{text \"" + message.text + "\", caption \"" + message.caption + "\", " +
          (message.icon == PortMessage::Icon::Error ? "error" : "information") + ", detail \"" +
-         message.detail + "\"}";
+         message.detail + "\", device \"" + message.devicePath + "\", failure " +
+         std::to_string(static_cast<int>(message.failure)) + "}";
 }
 
 bool SameMessage(const PortMessage& a, const PortMessage& b) {
-  return a.text == b.text && a.caption == b.caption && a.icon == b.icon && a.detail == b.detail;
+  return a.text == b.text && a.caption == b.caption && a.icon == b.icon && a.detail == b.detail &&
+         a.devicePath == b.devicePath && a.failure == b.failure;
 }
 
 }  // namespace qf40::serial::testing

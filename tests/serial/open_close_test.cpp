@@ -31,9 +31,13 @@ void ExpectMessages(const std::vector<PortMessage>& actual,
   }
 }
 
-std::vector<PortMessage> OpenFailedMessages(const std::string& path, const std::string& reason) {
-  return {{"Can't open " + path + "!", "", Icon::Error, reason, Kind::OpenFailed},
-          {"無法開啟 COM 連接埠", "錯誤", Icon::Information, reason, Kind::OpenFailed}};
+// Both messages name the device and carry the failure kind, so the window can say why in its
+// own language.
+std::vector<PortMessage> OpenFailedMessages(const std::string& path, const std::string& reason,
+                                            OpenFailure failure) {
+  return {
+      {"Can't open " + path + "!", "", Icon::Error, reason, Kind::OpenFailed, path, failure},
+      {"無法開啟 COM 連接埠", "錯誤", Icon::Information, reason, Kind::OpenFailed, path, failure}};
 }
 
 // The result says what the messages say, without anyone reading their text.
@@ -129,7 +133,8 @@ TEST_F(OpenPort, RefusedLineSettingsCloseTheDeviceWithOneMessage) {
     ExpectFailure(refused.OpenPort(c.line), OpenFailure::LineSettings, pty.SlavePath(), reason);
     EXPECT_EQ(refused.LastOpenFailure(), OpenFailure::LineSettings);
     ExpectMessages(messages.Messages(),
-                   {{"無法開啟 COM 連接埠", "錯誤", Icon::Information, reason, Kind::OpenFailed}});
+                   {{"無法開啟 COM 連接埠", "錯誤", Icon::Information, reason, Kind::OpenFailed,
+                     pty.SlavePath(), OpenFailure::LineSettings}});
     ExpectClosed(refused);
     // Nothing is left holding the device.
     EXPECT_TRUE(OpenDefault().Opened());
@@ -146,7 +151,8 @@ TEST(OpenPortFailure, MissingDeviceOfAComPortGivesBothMessagesNamingThePath) {
   ExpectFailure(port.OpenPort(kPortDefaults), OpenFailure::NoSuchDevice, path, "no such device");
   EXPECT_EQ(port.LastOpenFailure(), OpenFailure::NoSuchDevice);
   EXPECT_EQ(port.DevicePath(), path);
-  ExpectMessages(log.Messages(), OpenFailedMessages(path, "no such device"));
+  ExpectMessages(log.Messages(),
+                 OpenFailedMessages(path, "no such device", OpenFailure::NoSuchDevice));
   ExpectClosed(port);
 }
 
@@ -155,7 +161,8 @@ TEST(OpenPortFailure, SomethingThatIsNoTerminalIsRefused) {
   SerialPort port(log.Sink());
   ExpectFailure(port.OpenDevice("/dev/null", kPortDefaults), OpenFailure::NotSerialDevice,
                 "/dev/null", "not a serial device");
-  ExpectMessages(log.Messages(), OpenFailedMessages("/dev/null", "not a serial device"));
+  ExpectMessages(log.Messages(), OpenFailedMessages("/dev/null", "not a serial device",
+                                                    OpenFailure::NotSerialDevice));
   ExpectClosed(port);
 }
 
@@ -180,8 +187,9 @@ TEST_F(OpenPort, APortHeldByAnotherPortIsInUse) {
   SerialPort other(otherLog.Sink());
   ExpectFailure(other.OpenDevice(pty.SlavePath(), kPortDefaults), OpenFailure::InUse,
                 pty.SlavePath(), "in use by another program");
-  ExpectMessages(otherLog.Messages(),
-                 OpenFailedMessages(pty.SlavePath(), "in use by another program"));
+  ExpectMessages(
+      otherLog.Messages(),
+      OpenFailedMessages(pty.SlavePath(), "in use by another program", OpenFailure::InUse));
   ExpectClosed(other);
   EXPECT_TRUE(port.IsOpen()) << "the holder keeps its port";
 }
@@ -191,7 +199,8 @@ TEST_F(OpenPort, ADeviceLockedByAnotherProgramIsInUse) {
   ASSERT_GE(holder, 0);
   ASSERT_EQ(::flock(holder, LOCK_EX | LOCK_NB), 0);
   EXPECT_EQ(OpenDefault().failure, OpenFailure::InUse);
-  ExpectMessages(log.Messages(), OpenFailedMessages(pty.SlavePath(), "in use by another program"));
+  ExpectMessages(log.Messages(), OpenFailedMessages(pty.SlavePath(), "in use by another program",
+                                                    OpenFailure::InUse));
   ::close(holder);
   OpenDefault();
   EXPECT_TRUE(port.IsOpen()) << "opens once the other program let go";
