@@ -6,13 +6,14 @@
 
 #include "model/editor_session.h"
 #include "model/list_items.h"
+#include "model/prepared_key.h"
 #include "model/record_lifecycle.h"
 #include "support/temp_dir.h"
 
 namespace qf40 {
 namespace {
 
-constexpr auto kPrepareWith = static_cast<std::uint8_t>(kStartBaudItem);
+using model_test::kPrepareWith;
 
 LoadedProject Accepted(int layout) {
   const auto image = EncodeProjectFile(NewProjectFile(layout));

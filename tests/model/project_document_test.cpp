@@ -5,13 +5,14 @@
 #include "model/header_templates.h"
 #include "model/layouts.h"
 #include "model/list_items.h"
+#include "model/prepared_key.h"
 #include "model/project_document.h"
 #include "model/record_lifecycle.h"
 
 namespace qf40 {
 namespace {
 
-constexpr auto kPrepareWith = static_cast<std::uint8_t>(kStartBaudItem);
+using model_test::kPrepareWith;
 
 // An accepted file of layout `layout` whose header carries a marker byte the template lacks.
 LoadedProject AcceptedFile(int layout, std::uint32_t modeWord) {

@@ -104,9 +104,11 @@ TEST_F(Sending, ACloseEndsAWriteBlockedAt38400) {
       << "the write should be blocked";
 
   auto closing = std::async(std::launch::async, [&] { port.ClosePort(); });
-  const bool ended = closing.wait_for(std::chrono::seconds(1)) == std::future_status::ready &&
-                     sending.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
-  EXPECT_TRUE(ended) << "the close did not end the blocked write within a second";
+  // Generous: on a loaded machine the writer may return a moment after the close does; without
+  // the close it never returns.
+  const bool ended = closing.wait_for(std::chrono::seconds(10)) == std::future_status::ready &&
+                     sending.wait_for(std::chrono::seconds(10)) == std::future_status::ready;
+  EXPECT_TRUE(ended) << "the close did not end the blocked write";
   // Unblocks a failed case, so that it fails instead of hanging.
   while (closing.wait_for(std::chrono::milliseconds(10)) != std::future_status::ready) {
     pty.ReadAvailable();
