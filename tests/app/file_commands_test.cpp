@@ -16,6 +16,7 @@
 
 #include "app/EventsWaiting.h"
 #include "app/PanelData.h"
+#include "app/ProjectFolder.h"
 #include "model/project_document.h"
 #include "model/project_file.h"
 
@@ -48,19 +49,9 @@ ino_t Inode(const QString& path) {
 
 class FileCommandsTest : public EditorTest {
  protected:
-  QString Path(const QString& name) { return folder_.filePath(name); }
-  QString Write(const QString& name, const QByteArray& bytes) {
-    const QString path = Path(name);
-    QFile file(path);
-    EXPECT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
-    file.write(bytes);
-    return path;
-  }
-  QByteArray Read(const QString& path) {
-    QFile file(path);
-    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
-    return file.readAll();
-  }
+  QString Path(const QString& name) { return files_.Path(name); }
+  QString Write(const QString& name, const QByteArray& bytes) { return files_.Write(name, bytes); }
+  QByteArray Read(const QString& path) { return ProjectFolder::Read(path); }
   void Open(const QString& path) {
     dialogs.ChooseOpen(path);
     Trigger("N6");
@@ -89,7 +80,9 @@ class FileCommandsTest : public EditorTest {
   }
   // What the settings file holds, read afresh as the next start of the editor reads it.
   QString RememberedFolder() { return app::EditorSettings(scratchSettings.File()).LastFolder(); }
-  QStringList RememberedFiles() { return app::EditorSettings(scratchSettings.File()).RecentFiles(); }
+  QStringList RememberedFiles() {
+    return app::EditorSettings(scratchSettings.File()).RecentFiles();
+  }
 
   // A drop of `urls` on `target` as a file manager makes it; true when the window took it.
   bool Drop(QWidget* target, const QList<QUrl>& urls) {
@@ -109,7 +102,7 @@ class FileCommandsTest : public EditorTest {
   }
 
  private:
-  QTemporaryDir folder_;
+  ProjectFolder files_;
 };
 
 // Ctrl+S writes the project into the file it was opened from without a dialog, byte for byte

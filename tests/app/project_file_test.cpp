@@ -9,6 +9,7 @@
 #include <algorithm>
 
 #include "app/PanelData.h"
+#include "app/ProjectFolder.h"
 
 namespace test {
 namespace {
@@ -83,19 +84,11 @@ std::int32_t Read32(const QByteArray& bytes, std::size_t offset) {
 
 class ProjectFileTest : public EditorTest {
  protected:
-  QString Path(const char* name) { return folder_.filePath(QString::fromLatin1(name)); }
+  QString Path(const char* name) { return files_.Path(QString::fromLatin1(name)); }
   QString Write(const char* name, const QByteArray& bytes) {
-    const QString path = Path(name);
-    QFile file(path);
-    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-    return path;
+    return files_.Write(QString::fromLatin1(name), bytes);
   }
-  QByteArray Read(const QString& path) {
-    QFile file(path);
-    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
-    return file.readAll();
-  }
+  QByteArray Read(const QString& path) { return ProjectFolder::Read(path); }
   void Open(const QString& path) {
     dialogs.ChooseOpen(path);
     Trigger("N6");
@@ -105,7 +98,7 @@ class ProjectFileTest : public EditorTest {
   QString Title(const QString& name) { return QStringLiteral("KVX QF40 Editor V3.63 - ") + name; }
 
  private:
-  QTemporaryDir folder_;
+  ProjectFolder files_;
 };
 
 TEST_F(ProjectFileTest, SavingANewProjectWritesTheDescribedBytes) {
