@@ -15,26 +15,22 @@ CommandLine MakeCommandLine(int argc, char** argv) {
   return line;
 }
 
-namespace {
-
-void Write(std::FILE* stream, const QString& text) {
+void WriteText(std::FILE* stream, const QString& text) {
   const QByteArray utf8 = text.toUtf8();
   std::fwrite(utf8.constData(), 1, static_cast<std::size_t>(utf8.size()), stream);
 }
 
-}  // namespace
-
 void PrintOut(const QString& text) {
-  Write(stdout, text);
+  WriteText(stdout, text);
 }
 
 void PrintError(const QString& text) {
-  Write(stderr, QStringLiteral("qf40-cli: ") + text + '\n');
+  WriteText(stderr, QStringLiteral("qf40-cli: ") + text + '\n');
 }
 
 int UsageError(const QString& message, const char* usage) {
   PrintError(message);
-  Write(stderr, QString::fromUtf8(usage));
+  WriteText(stderr, QString::fromUtf8(usage));
   return kExitUsage;
 }
 

@@ -4,6 +4,7 @@
 #include <QCommandLineParser>
 #include <QString>
 #include <QStringList>
+#include <cstdio>
 #include <optional>
 #include <string>
 #include <vector>
@@ -23,6 +24,8 @@ struct CommandLine {
 
 CommandLine MakeCommandLine(int argc, char** argv);  // argv[1] is the command
 
+// `text` as UTF-8 on `stream`, as it stands.
+void WriteText(std::FILE* stream, const QString& text);
 void PrintOut(const QString& text);
 void PrintError(const QString& text);  // one line on stderr, "qf40-cli: " in front
 

@@ -9,10 +9,10 @@
 namespace qf40::cli {
 namespace {
 
-constexpr const char* kUsage =
+constexpr const char* kDiffUsage =
     "Usage: qf40-cli diff A B   (each a .qfe file or its .json export)\n";
 
-constexpr const char* kHelp =
+constexpr const char* kDiffHelp =
     "Usage: qf40-cli diff A B\n"
     "Compares two projects field by field. Each side is a project file or the JSON text\n"
     "'qf40-cli export' writes; a name ending in .json is read as JSON, any other as a project\n"
@@ -73,7 +73,7 @@ QString Report(const std::vector<FieldDifference>& differences) {
 
 int RunDiff(const CommandLine& line) {
   QCommandLineParser parser;
-  if (auto done = ParseCommand(parser, line, kUsage, kHelp, 2)) return *done;
+  if (auto done = ParseCommand(parser, line, kDiffUsage, kDiffHelp, 2)) return *done;
   const QStringList files = parser.positionalArguments();
   const std::optional<ProjectFile> before = Load(line, files[0]);
   const std::optional<ProjectFile> after = Load(line, files[1]);

@@ -15,9 +15,9 @@
 namespace qf40::cli {
 namespace {
 
-constexpr const char* kUsage = "Usage: qf40-cli dump --json FILE\n";
+constexpr const char* kDumpUsage = "Usage: qf40-cli dump --json FILE\n";
 
-constexpr const char* kHelp =
+constexpr const char* kDumpHelp =
     "Usage: qf40-cli dump --json FILE\n"
     "Writes FILE as the editor reads it, as one JSON object on stdout. JSON is the only form:\n"
     "without --json the command stops with a usage error.\n"
@@ -96,14 +96,14 @@ int RunDump(const CommandLine& line) {
   QCommandLineParser parser;
   const QCommandLineOption jsonOption(QStringLiteral("json"), QStringLiteral("Write JSON."));
   parser.addOption(jsonOption);
-  if (auto done = ParseCommand(parser, line, kUsage, kHelp, 1)) return *done;
+  if (auto done = ParseCommand(parser, line, kDumpUsage, kDumpHelp, 1)) return *done;
   if (!parser.isSet(jsonOption)) {
-    return UsageError(QStringLiteral("dump: only JSON output exists; add --json"), kUsage);
+    return UsageError(QStringLiteral("dump: only JSON output exists; add --json"), kDumpUsage);
   }
   const QString file = parser.positionalArguments().first();
   const std::optional<std::string> path = FileArgument(line, file);
   if (!path) {
-    return UsageError(UnclearFileName("dump", file), kUsage);
+    return UsageError(UnclearFileName("dump", file), kDumpUsage);
   }
 
   const LoadedProject loaded = LoadProjectFile(*path);

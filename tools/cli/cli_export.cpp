@@ -11,9 +11,9 @@
 namespace qf40::cli {
 namespace {
 
-constexpr const char* kUsage = "Usage: qf40-cli export FILE.qfe [-o OUT.json]\n";
+constexpr const char* kExportUsage = "Usage: qf40-cli export FILE.qfe [-o OUT.json]\n";
 
-constexpr const char* kHelp =
+constexpr const char* kExportHelp =
     "Usage: qf40-cli export FILE.qfe [-o OUT.json]\n"
     "Writes the project in FILE.qfe as JSON text that can be kept in version control and\n"
     "reviewed. The same file always gives the same text, and 'qf40-cli import' turns the text\n"
@@ -54,20 +54,21 @@ int RunExport(const CommandLine& line) {
                                         QStringLiteral("Write to OUT.json."),
                                         QStringLiteral("OUT.json"));
   parser.addOption(outputOption);
-  if (auto done = ParseCommand(parser, line, kUsage, kHelp, 1)) return *done;
+  if (auto done = ParseCommand(parser, line, kExportUsage, kExportHelp, 1)) return *done;
   const QString file = parser.positionalArguments().first();
   const std::optional<std::string> path = FileArgument(line, file);
   if (!path) {
-    return UsageError(UnclearFileName("export", file), kUsage);
+    return UsageError(UnclearFileName("export", file), kExportUsage);
   }
   std::optional<std::string> outPath;
   const QString out = parser.value(outputOption);
   if (parser.isSet(outputOption)) {
     outPath = OutputArgument(line, out);
     if (!outPath) {
-      return UsageError(UnclearFileName("export", out), kUsage);
+      return UsageError(UnclearFileName("export", out), kExportUsage);
     }
-    if (outPath->empty()) return UsageError(QStringLiteral("export: -o names no file"), kUsage);
+    if (outPath->empty())
+      return UsageError(QStringLiteral("export: -o names no file"), kExportUsage);
   }
 
   const LoadedProject loaded = LoadProjectFile(*path);

@@ -9,9 +9,9 @@
 namespace qf40::cli {
 namespace {
 
-constexpr const char* kUsage = "Usage: qf40-cli import FILE.json -o OUT.qfe\n";
+constexpr const char* kImportUsage = "Usage: qf40-cli import FILE.json -o OUT.qfe\n";
 
-constexpr const char* kHelp =
+constexpr const char* kImportHelp =
     "Usage: qf40-cli import FILE.json -o OUT.qfe\n"
     "Writes the project file that FILE.json describes, in the form 'qf40-cli export' writes\n"
     "(see 'qf40-cli export --help'). Export then import gives the original file byte for\n"
@@ -55,21 +55,21 @@ int RunImport(const CommandLine& line) {
                                         QStringLiteral("The project file to write."),
                                         QStringLiteral("OUT.qfe"));
   parser.addOption(outputOption);
-  if (auto done = ParseCommand(parser, line, kUsage, kHelp, 1)) return *done;
+  if (auto done = ParseCommand(parser, line, kImportUsage, kImportHelp, 1)) return *done;
   if (!parser.isSet(outputOption)) {
-    return UsageError(QStringLiteral("import: -o OUT.qfe is required"), kUsage);
+    return UsageError(QStringLiteral("import: -o OUT.qfe is required"), kImportUsage);
   }
   const QString file = parser.positionalArguments().first();
   const QString out = parser.value(outputOption);
   const std::optional<std::string> path = FileArgument(line, file);
   if (!path) {
-    return UsageError(UnclearFileName("import", file), kUsage);
+    return UsageError(UnclearFileName("import", file), kImportUsage);
   }
   const std::optional<std::string> outPath = OutputArgument(line, out);
   if (!outPath) {
-    return UsageError(UnclearFileName("import", out), kUsage);
+    return UsageError(UnclearFileName("import", out), kImportUsage);
   }
-  if (outPath->empty()) return UsageError(QStringLiteral("import: -o names no file"), kUsage);
+  if (outPath->empty()) return UsageError(QStringLiteral("import: -o names no file"), kImportUsage);
 
   const TextFile text = ReadTextFile(*path);
   if (!text.text) {

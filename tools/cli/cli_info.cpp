@@ -11,9 +11,9 @@
 namespace qf40::cli {
 namespace {
 
-constexpr const char* kUsage = "Usage: qf40-cli info FILE\n";
+constexpr const char* kInfoUsage = "Usage: qf40-cli info FILE\n";
 
-constexpr const char* kHelp =
+constexpr const char* kInfoHelp =
     "Usage: qf40-cli info FILE\n"
     "Says whether the editor accepts FILE as a project and describes what it holds.\n"
     "\n"
@@ -80,11 +80,11 @@ QString ModeWordText(std::uint32_t mode) {
 
 int RunInfo(const CommandLine& line) {
   QCommandLineParser parser;
-  if (auto done = ParseCommand(parser, line, kUsage, kHelp, 1)) return *done;
+  if (auto done = ParseCommand(parser, line, kInfoUsage, kInfoHelp, 1)) return *done;
   const QString file = parser.positionalArguments().first();
   const std::optional<std::string> path = FileArgument(line, file);
   if (!path) {
-    return UsageError(UnclearFileName("info", file), kUsage);
+    return UsageError(UnclearFileName("info", file), kInfoUsage);
   }
 
   const LoadedProject loaded = LoadProjectFile(*path);

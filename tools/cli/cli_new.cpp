@@ -9,9 +9,9 @@
 namespace qf40::cli {
 namespace {
 
-constexpr const char* kUsage = "Usage: qf40-cli new --layout N FILE   (N is 0 to 13)\n";
+constexpr const char* kNewUsage = "Usage: qf40-cli new --layout N FILE   (N is 0 to 13)\n";
 
-constexpr const char* kHelp =
+constexpr const char* kNewHelp =
     "Usage: qf40-cli new --layout N FILE\n"
     "Writes FILE as a freshly started editor saves it after File > New > model > layout N:\n"
     "an empty key table with key 1 prepared for editing, the layout's panel header in slot 63,\n"
@@ -35,7 +35,7 @@ QString HelpText() {
   for (int n = 0; n < kLayoutCount; ++n) {
     layouts += QStringLiteral("                     %1  %2\n").arg(n, 2).arg(LayoutName(n));
   }
-  return QString::fromUtf8(kHelp).replace(QStringLiteral("%LAYOUTS%"), layouts);
+  return QString::fromUtf8(kNewHelp).replace(QStringLiteral("%LAYOUTS%"), layouts);
 }
 
 // Plain decimal digits only: "+5", " 5" and "5x" are not layout numbers.
@@ -59,24 +59,24 @@ int RunNew(const CommandLine& line) {
                                         QStringLiteral("N"));
   parser.addOption(layoutOption);
   const QByteArray help = HelpText().toUtf8();
-  if (auto done = ParseCommand(parser, line, kUsage, help.constData(), 1)) return *done;
+  if (auto done = ParseCommand(parser, line, kNewUsage, help.constData(), 1)) return *done;
 
   if (!parser.isSet(layoutOption)) {
-    return UsageError(QStringLiteral("new: --layout N is required"), kUsage);
+    return UsageError(QStringLiteral("new: --layout N is required"), kNewUsage);
   }
   const QString layoutText = parser.value(layoutOption);
   const std::optional<int> layout = ParseLayoutNumber(layoutText);
   if (!layout) {
     return UsageError(
         QStringLiteral("new: layout must be a number from 0 to 13, not '%1'").arg(layoutText),
-        kUsage);
+        kNewUsage);
   }
   const QString file = parser.positionalArguments().first();
   const std::optional<std::string> path = FileArgument(line, file);
   if (!path) {
-    return UsageError(UnclearFileName("new", file), kUsage);
+    return UsageError(UnclearFileName("new", file), kNewUsage);
   }
-  if (path->empty()) return UsageError(QStringLiteral("new: the file name is empty"), kUsage);
+  if (path->empty()) return UsageError(QStringLiteral("new: the file name is empty"), kNewUsage);
 
   if (const auto failure = SaveProjectFile(*path, NewProjectFile(*layout))) {
     PrintError(QStringLiteral("%1: not written: %2").arg(file, QString::fromStdString(*failure)));

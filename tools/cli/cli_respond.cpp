@@ -18,9 +18,9 @@
 namespace qf40::cli {
 namespace {
 
-constexpr const char* kUsage = "Usage: qf40-cli respond FILE --port DEVICE [--baud N]\n";
+constexpr const char* kRespondUsage = "Usage: qf40-cli respond FILE --port DEVICE [--baud N]\n";
 
-constexpr const char* kHelp =
+constexpr const char* kRespondHelp =
     "Usage: qf40-cli respond FILE --port DEVICE [--baud N]\n"
     "Answers a panel's key frames as the test dialog does, for bench tests of a loaded panel:\n"
     "loads FILE as the editor would, opens DEVICE (19200 baud, 8 data bits, no parity, one stop\n"
@@ -78,19 +78,20 @@ int RunRespond(const CommandLine& line) {
   parser.addOption(
       {QStringLiteral("port"), QStringLiteral("serial device"), QStringLiteral("DEVICE")});
   parser.addOption({QStringLiteral("baud"), QStringLiteral("baud rate"), QStringLiteral("N")});
-  if (auto done = ParseCommand(parser, line, kUsage, kHelp, 1)) return *done;
+  if (auto done = ParseCommand(parser, line, kRespondUsage, kRespondHelp, 1)) return *done;
   const QString file = parser.positionalArguments().first();
   const std::optional<std::string> path = FileArgument(line, file);
   if (!path) {
-    return UsageError(UnclearFileName("respond", file), kUsage);
+    return UsageError(UnclearFileName("respond", file), kRespondUsage);
   }
   if (!parser.isSet(QStringLiteral("port")) || parser.value(QStringLiteral("port")).isEmpty()) {
-    return UsageError(QStringLiteral("respond: --port DEVICE is required"), kUsage);
+    return UsageError(QStringLiteral("respond: --port DEVICE is required"), kRespondUsage);
   }
   const std::optional<std::string> device =
       FileArgument(line, parser.value(QStringLiteral("port")));
   if (!device) {
-    return UsageError(UnclearFileName("respond", parser.value(QStringLiteral("port"))), kUsage);
+    return UsageError(UnclearFileName("respond", parser.value(QStringLiteral("port"))),
+                      kRespondUsage);
   }
   LineSettings settings = kPortDefaults;
   if (parser.isSet(QStringLiteral("baud"))) {
@@ -99,7 +100,7 @@ int RunRespond(const CommandLine& line) {
       return UsageError(QStringLiteral("respond: --baud wants one of 1200, 1800, 2400, 4800, "
                                        "7200, 9600, 14400, 19200, 38400, not '%1'")
                             .arg(parser.value(QStringLiteral("baud"))),
-                        kUsage);
+                        kRespondUsage);
     }
     settings.baud = *baud;
   }

@@ -17,11 +17,11 @@
 namespace qf40::cli {
 namespace {
 
-constexpr const char* kUsage =
+constexpr const char* kUploadUsage =
     "Usage: qf40-cli upload FILE --port DEVICE [--port DEVICE ...] [--json] [--retry N]\n"
     "       qf40-cli upload --plan PLAN [--json] [--retry N]\n";
 
-constexpr const char* kHelp =
+constexpr const char* kUploadHelp =
     "Usage: qf40-cli upload FILE --port DEVICE [--port DEVICE ...] [--json] [--retry N]\n"
     "       qf40-cli upload --plan PLAN [--json] [--retry N]\n"
     "Loads FILE as the editor opens it and uploads it to the panel on DEVICE (any serial device\n"
@@ -159,7 +159,8 @@ int RunUpload(const CommandLine& line) {
                                        QStringLiteral("N"));
   parser.addOptions({portOption, planOption, jsonOption, retryOption});
   const bool planned = PlanGiven(line);
-  if (auto done = ParseCommand(parser, line, kUsage, kHelp, planned ? 0 : 1)) return *done;
+  if (auto done = ParseCommand(parser, line, kUploadUsage, kUploadHelp, planned ? 0 : 1))
+    return *done;
 
   SiteOptions options;
   options.json = parser.isSet(jsonOption);
@@ -169,31 +170,32 @@ int RunUpload(const CommandLine& line) {
     if (!number || options.retries < 0 || options.retries > 100) {
       return UsageError(QStringLiteral("upload: --retry wants a number from 0 to 100, not '%1'")
                             .arg(parser.value(retryOption)),
-                        kUsage);
+                        kUploadUsage);
     }
   }
 
   std::variant<std::vector<NamedJob>, QString> jobs;
   if (planned) {
     if (parser.isSet(portOption)) {
-      return UsageError(QStringLiteral("upload: --plan names the ports; leave out --port"), kUsage);
+      return UsageError(QStringLiteral("upload: --plan names the ports; leave out --port"),
+                        kUploadUsage);
     }
     const QString plan = parser.value(planOption);
     const std::optional<std::string> planPath = FileArgument(line, plan);
-    if (!planPath) return UsageError(UnclearFileName("upload", plan), kUsage);
+    if (!planPath) return UsageError(UnclearFileName("upload", plan), kUploadUsage);
     jobs = JobsForPlan(plan, *planPath);
   } else {
     const QStringList ports = parser.values(portOption);
     if (ports.isEmpty() || ports.contains(QString())) {
-      return UsageError(QStringLiteral("upload: --port DEVICE is required"), kUsage);
+      return UsageError(QStringLiteral("upload: --port DEVICE is required"), kUploadUsage);
     }
     const QString file = parser.positionalArguments().first();
     const std::optional<std::string> path = FileArgument(line, file);
-    if (!path) return UsageError(UnclearFileName("upload", file), kUsage);
+    if (!path) return UsageError(UnclearFileName("upload", file), kUploadUsage);
     std::vector<std::pair<QString, std::string>> devices;
     for (const QString& port : ports) {
       const std::optional<std::string> device = FileArgument(line, port);
-      if (!device) return UsageError(UnclearFileName("upload", port), kUsage);
+      if (!device) return UsageError(UnclearFileName("upload", port), kUploadUsage);
       devices.emplace_back(port, *device);
     }
     jobs = JobsForPorts(file, *path, devices);

@@ -9,7 +9,7 @@
 
 namespace {
 
-constexpr const char* kUsage =
+constexpr const char* kToolUsage =
     "Usage: qf40-cli new --layout N FILE\n"
     "       qf40-cli info FILE\n"
     "       qf40-cli dump --json FILE\n"
@@ -21,7 +21,7 @@ constexpr const char* kUsage =
     "       qf40-cli --version\n"
     "Run 'qf40-cli --help' or 'qf40-cli COMMAND --help' for more.\n";
 
-constexpr const char* kHelp =
+constexpr const char* kToolHelp =
     "Usage: qf40-cli COMMAND [OPTIONS] FILE\n"
     "Makes, checks and shows qf40 project files (.qfe) as the editor reads and writes them.\n"
     "\n"
@@ -97,11 +97,11 @@ int FinishOutput(int exitCode, const Command& command, const qf40::cli::CommandL
 
 int main(int argc, char** argv) {
   using namespace qf40::cli;
-  if (argc < 2) return UsageError(QStringLiteral("no command given"), kUsage);
+  if (argc < 2) return UsageError(QStringLiteral("no command given"), kToolUsage);
   const char* command = argv[1];
   if (std::strcmp(command, "-h") == 0 || std::strcmp(command, "--help") == 0 ||
       std::strcmp(command, "help") == 0) {
-    PrintOut(QString::fromUtf8(kHelp));
+    PrintOut(QString::fromUtf8(kToolHelp));
     return kExitOk;
   }
   if (std::strcmp(command, "--version") == 0) {
@@ -116,5 +116,5 @@ int main(int argc, char** argv) {
     }
   }
   return UsageError(QStringLiteral("unknown command '%1'").arg(QString::fromLocal8Bit(command)),
-                    kUsage);
+                    kToolUsage);
 }

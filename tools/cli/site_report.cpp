@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 
+#include "cli_common.h"
 #include "json_writer.h"
 
 namespace qf40::cli {
@@ -13,8 +14,8 @@ namespace {
 
 using protocol::UploadStatus;
 
-constexpr int kBarWidth = 20;
-constexpr int kLineEverySlots = 16;
+constexpr int kSiteBarWidth = 20;
+constexpr int kSiteLineEverySlots = 16;
 
 QString FirstLine(std::string_view text) {
   const QString whole = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
@@ -41,11 +42,6 @@ int DisplayWidth(const QString& text) {
 
 QString Padded(const QString& text, int width) {
   return text + QString(std::max(0, width - DisplayWidth(text)), QLatin1Char(' '));
-}
-
-void Write(std::FILE* stream, const QString& text) {
-  const QByteArray utf8 = text.toUtf8();
-  std::fwrite(utf8.constData(), 1, static_cast<std::size_t>(utf8.size()), stream);
 }
 
 QString Seconds(const PanelState& state) {
@@ -103,16 +99,16 @@ void SiteProgress::Redraw(const std::vector<PanelState>& states) {
   for (std::size_t i = 0; i < names_.size(); ++i) {
     const PanelState& state = states[i];
     const int acknowledged = state.report.slotsAcknowledged;
-    const int filled = acknowledged * kBarWidth / protocol::kUploadSlots;
-    text +=
-        QStringLiteral("\r\x1b[K%1  %2  [%3%4] %5/64  %6\n")
-            .arg(Padded(names_[i].device, deviceWidth), Padded(names_[i].file, fileWidth),
-                 QString(filled, QLatin1Char('#')), QString(kBarWidth - filled, QLatin1Char('-')))
-            .arg(acknowledged, 2)
-            .arg(StatusLine(state));
+    const int filled = acknowledged * kSiteBarWidth / protocol::kUploadSlots;
+    text += QStringLiteral("\r\x1b[K%1  %2  [%3%4] %5/64  %6\n")
+                .arg(Padded(names_[i].device, deviceWidth), Padded(names_[i].file, fileWidth),
+                     QString(filled, QLatin1Char('#')),
+                     QString(kSiteBarWidth - filled, QLatin1Char('-')))
+                .arg(acknowledged, 2)
+                .arg(StatusLine(state));
   }
   drawn_ = true;
-  Write(stream_, text);
+  WriteText(stream_, text);
 }
 
 void SiteProgress::PrintChange(const PanelEvent& event) {
@@ -120,16 +116,16 @@ void SiteProgress::PrintChange(const PanelEvent& event) {
   const PanelState& now = event.state;
   const QString device = names_[event.panel].device + QStringLiteral(": ");
   if (now.tries > 1 && now.tries != before.tries) {
-    Write(stream_, device + QStringLiteral("try %1\n").arg(now.tries));
+    WriteText(stream_, device + QStringLiteral("try %1\n").arg(now.tries));
     before.report = {};
   }
   if (now.report.status != before.report.status || now.openFailure != before.openFailure) {
-    Write(stream_, device + StatusLine(now) + QLatin1Char('\n'));
+    WriteText(stream_, device + StatusLine(now) + QLatin1Char('\n'));
   }
   const int acknowledged = now.report.slotsAcknowledged;
-  if (acknowledged != before.report.slotsAcknowledged && acknowledged % kLineEverySlots == 0 &&
+  if (acknowledged != before.report.slotsAcknowledged && acknowledged % kSiteLineEverySlots == 0 &&
       acknowledged > 0) {
-    Write(stream_, device + QStringLiteral("slots acknowledged: %1/64\n").arg(acknowledged));
+    WriteText(stream_, device + QStringLiteral("slots acknowledged: %1/64\n").arg(acknowledged));
   }
   before = now;
 }
