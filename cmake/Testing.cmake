@@ -33,9 +33,6 @@ find_program(QF40_ENV_PROGRAM env REQUIRED)
 # header costs more than it saves.
 set(QF40_TEST_PCH_HEADERS <gtest/gtest.h> <algorithm> <cstdint> <functional> <string> <vector>)
 set(QF40_TEST_PCH_MIN_SOURCES 5)
-# The files of a test binary compile together, this many to a unit: GoogleTest's headers and
-# templates are then compiled once per unit, not once per file (about half the CPU time).
-set(QF40_TEST_UNITY_BATCH 8)
 
 function(qf40_add_test)
   cmake_parse_arguments(T "QT;SERIAL;ONE_ENTRY;REAL_TIME" "NAME;SHARDS;TIMEOUT"
@@ -43,8 +40,6 @@ function(qf40_add_test)
   add_executable(${T_NAME} ${T_SOURCES})
   target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} qf40_test_support GTest::gtest GTest::gmock GTest::gtest_main Threads::Threads)
   target_include_directories(${T_NAME} PRIVATE ${CMAKE_SOURCE_DIR}/src ${CMAKE_SOURCE_DIR}/tests)
-  set_target_properties(${T_NAME} PROPERTIES UNITY_BUILD ON
-                                             UNITY_BUILD_BATCH_SIZE ${QF40_TEST_UNITY_BATCH})
   list(LENGTH T_SOURCES source_count)
   if(source_count GREATER_EQUAL QF40_TEST_PCH_MIN_SOURCES)
     target_precompile_headers(${T_NAME} PRIVATE ${QF40_TEST_PCH_HEADERS} ${T_PRECOMPILE})

@@ -42,7 +42,7 @@ void Say(const std::string& line) {
   std::fprintf(stderr, "qf40-panel-sim: %s\n", line.c_str());
 }
 
-std::string Reason() {
+std::string LastErrorText() {
   return std::strerror(errno);
 }
 
@@ -107,7 +107,7 @@ class Simulator {
     const int ready = ::poll(fds.data(), fds.size(), PollTimeout());
     if (ready < 0) {
       if (errno == EINTR) return;
-      return Fail("poll failed: " + Reason());
+      return Fail("poll failed: " + LastErrorText());
     }
     if (fds[0].revents != 0) return Finish(End::Stopped);
     if (fds[2].revents != 0) Finish(End::InputEnded);
@@ -150,7 +150,7 @@ class Simulator {
       if (got < 0 && errno == EINTR) continue;
       if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return;
       if (got == 0 || errno == EIO) return RecoverDeviceSide();
-      return Fail("reading " + terminal_.DevicePath() + " failed: " + Reason());
+      return Fail("reading " + terminal_.DevicePath() + " failed: " + LastErrorText());
     }
   }
 
@@ -193,7 +193,7 @@ class Simulator {
   void RecordFrame(std::span<const std::uint8_t> frame) {
     if (!record_.Valid()) return;
     if (!WriteAll(record_.Get(), frame)) {
-      Say("recording a frame to " + options_.recordPath + " failed: " + Reason());
+      Say("recording a frame to " + options_.recordPath + " failed: " + LastErrorText());
     }
   }
 
@@ -248,7 +248,7 @@ class Simulator {
       }
       if (written < 0 && errno == EINTR) continue;
       if (written < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return;
-      return Fail("writing to " + terminal_.DevicePath() + " failed: " + Reason());
+      return Fail("writing to " + terminal_.DevicePath() + " failed: " + LastErrorText());
     }
   }
 
@@ -305,7 +305,7 @@ std::optional<UniqueFd> OpenRecord(const std::string& path) {
   if (path.empty()) return UniqueFd();
   UniqueFd record(::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644));
   if (!record.Valid()) {
-    Say("cannot open the record file " + path + ": " + Reason());
+    Say("cannot open the record file " + path + ": " + LastErrorText());
     return std::nullopt;
   }
   return record;
