@@ -5,9 +5,9 @@ JOBS ?= $(shell nproc)
 # too, and the next run does not rebuild everything for a changed compiler launcher.
 CMAKE_GEN = -G Ninja $(if $(shell command -v ccache 2>/dev/null),-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
 export CCACHE_BASEDIR := $(CURDIR)
-# Files compiled with a precompiled header are cached only with these; no source uses
-# __DATE__ or __TIME__.
-export CCACHE_SLOPPINESS := pch_defines,time_macros,include_file_mtime,include_file_ctime
+# No source uses __DATE__ or __TIME__, and headers written just before a compile (the generated
+# ones) are still cached.
+export CCACHE_SLOPPINESS := time_macros,include_file_mtime,include_file_ctime
 
 FUZZ_SECONDS ?= 60
 
@@ -20,24 +20,20 @@ build: bootstrap
 	@cmake -S . -B build $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 	@cmake --build build -j $(JOBS)
 
-# Each suite builds, runs its tests and leaves one line of the summary that `make test` prints.
-SUITES := build build-asan build-tsan
-
+# Each suite builds and runs its tests (scripts/test-suites holds their options); `make test`
+# builds the next suite while the tests of the one before run, and prints a line a suite.
 test-plain: bootstrap
-	@JOBS=$(JOBS) scripts/test-suite plain build "" $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	@JOBS=$(JOBS) scripts/test-suites plain
 
-# Qt-based code under AddressSanitizer + UndefinedBehaviorSanitizer.
 test-asan: bootstrap
-	@JOBS=$(JOBS) scripts/test-suite asan build-asan "" $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Debug -DQF40_SANITIZE=address
+	@JOBS=$(JOBS) scripts/test-suites asan
 
-# The standard-library layers (no Qt) under ThreadSanitizer.
 test-tsan: bootstrap
-	@JOBS=$(JOBS) scripts/test-suite tsan build-tsan "-L tsan" $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Debug \
-	  -DQF40_SANITIZE=thread -DQF40_WITH_QT=OFF
+	@JOBS=$(JOBS) scripts/test-suites tsan
 
-test: test-plain test-asan test-tsan
+test: bootstrap
+	@JOBS=$(JOBS) scripts/test-suites plain asan tsan
 	@echo "make test: all suites passed (plain, ASan+UBSan, TSan)"
-	@cat $(addsuffix /suite-time.txt,$(SUITES))
 
 # Every libFuzzer target for FUZZ_SECONDS (clang, ASan + UBSan). Fails on any finding and keeps
 # its input in fuzz/regressions/, which the replay tests of `make test` feed again.

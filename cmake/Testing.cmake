@@ -1,5 +1,5 @@
 # qf40_add_test(NAME name SOURCES ... LIBS ... [LABELS ...] [QT] [SERIAL]
-#               [ONE_ENTRY] [SHARDS n] [REAL_TIME] [TIMEOUT seconds] [PRECOMPILE headers...])
+#               [ONE_ENTRY] [SHARDS n] [REAL_TIME] [TIMEOUT seconds])
 #
 # By default every GoogleTest case is its own CTest entry with a short time-out: for cases that
 # can hang or must run alone (pseudo-terminals, child processes, real time).
@@ -23,27 +23,21 @@ set(QF40_TEST_TIMEOUT 60)
 set(QF40_ONE_ENTRY_TIMEOUT 600)
 # Sanitizer binaries start slowly; listing the cases must not time out on a busy machine.
 set(QF40_DISCOVERY_TIMEOUT 60)
-# scripts/test-suite reads it from the cache to choose ctest's -j.
+# scripts/test-suites reads it from the cache to choose ctest's -j.
 set(QF40_CPU_TEST_SLOTS 6 CACHE INTERNAL "ctest job slots a CPU-bound test entry takes")
 set(QF40_CPU_TEST_PROPERTIES PROCESSORS ${QF40_CPU_TEST_SLOTS})
 find_program(QF40_ENV_PROGRAM env REQUIRED)
 
-# GoogleTest and the standard headers most cases include, parsed once per test binary; a Qt
-# suite adds the Qt headers it names with PRECOMPILE. Below this many sources a precompiled
-# header costs more than it saves.
-set(QF40_TEST_PCH_HEADERS <gtest/gtest.h> <algorithm> <cstdint> <functional> <string> <vector>)
-set(QF40_TEST_PCH_MIN_SOURCES 5)
-
 function(qf40_add_test)
   cmake_parse_arguments(T "QT;SERIAL;ONE_ENTRY;REAL_TIME" "NAME;SHARDS;TIMEOUT"
-                        "SOURCES;LIBS;LABELS;PRECOMPILE" ${ARGN})
+                        "SOURCES;LIBS;LABELS" ${ARGN})
   add_executable(${T_NAME} ${T_SOURCES})
   target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} qf40_test_support GTest::gtest GTest::gmock GTest::gtest_main Threads::Threads)
   target_include_directories(${T_NAME} PRIVATE ${CMAKE_SOURCE_DIR}/src ${CMAKE_SOURCE_DIR}/tests)
-  list(LENGTH T_SOURCES source_count)
-  if(source_count GREATER_EQUAL QF40_TEST_PCH_MIN_SOURCES)
-    target_precompile_headers(${T_NAME} PRIVATE ${QF40_TEST_PCH_HEADERS} ${T_PRECOMPILE})
-  endif()
+  # A test program's own code is not optimised in any configuration: at -O2 GoogleTest's
+  # macros and matchers took nearly twice the compile time, and the code under test keeps its
+  # configuration's flags in its libraries.
+  target_compile_options(${T_NAME} PRIVATE -O0)
   set(env ${QF40_SANITIZER_ENV})
   if(T_QT)
     list(APPEND env "QT_QPA_PLATFORM=offscreen")

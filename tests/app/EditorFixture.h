@@ -32,6 +32,7 @@
 
 namespace test {
 
+using Answer = Dialogs::Answer;
 using qf40::test_support::PseudoTerminal;
 using qf40::test_support::Record;
 

@@ -2,6 +2,7 @@
 // the window's keypad picture.
 #pragma once
 
+#include <QColor>
 #include <QRect>
 
 #include "app/EditorFixture.h"
@@ -16,6 +17,9 @@ using qf40::test_support::kLayoutRows;
 using qf40::test_support::LayoutRow;
 using qf40::test_support::PreparedRecord;
 using qf40::test_support::PutText;
+
+// The name cells' colour for a key the layout has.
+inline const QColor kSkyBlue(166, 202, 240);
 
 // The key box of key `key` in the picture's own coordinates.
 inline QRect KeyBoxInPicture(int layout, int key) {

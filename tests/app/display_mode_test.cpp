@@ -37,7 +37,6 @@ class DisplayModeTest : public EditorTest {
 };
 
 TEST_F(DisplayModeTest, SwitchStartsAnEmptyProjectUnlessTheUserKeepsTheEdits) {
-  using Answer = Dialogs::Answer;
   struct Case {
     const char* item;
     bool storeFirst;

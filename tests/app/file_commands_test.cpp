@@ -23,8 +23,6 @@
 namespace test {
 namespace {
 
-using Answer = Dialogs::Answer;
-
 // The bytes of a project file the editor itself wrote for a new project of `layout`.
 QByteArray NewProjectBytes(int layout) {
   const auto image = qf40::EncodeProjectFile(qf40::NewProjectFile(layout));

@@ -6,8 +6,6 @@
 namespace test {
 namespace {
 
-const QColor kSkyBlue(166, 202, 240);
-
 class LayoutTest : public EditorTest {
  protected:
   QLabel* Picture(int layout) {

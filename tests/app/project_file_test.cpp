@@ -392,7 +392,6 @@ TEST_F(ProjectFileTest, CancelledOpenChangesNothing) {
 }
 
 TEST_F(ProjectFileTest, OpenWithUnsavedChangesAsksFirst) {
-  using Answer = Dialogs::Answer;
   struct Case {
     Answer answer;
     bool saveChosen;  // for Yes: the save dialog gives a file
@@ -504,7 +503,6 @@ TEST_F(ProjectFileTest, FailedSaveStopsTheCommandThatAskedForIt) {
 }
 
 TEST_F(ProjectFileTest, ClosingAsksAboutUnsavedChanges) {
-  using Answer = Dialogs::Answer;
   struct Case {
     bool store;
     std::optional<Answer> answer;

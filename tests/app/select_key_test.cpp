@@ -4,7 +4,6 @@
 namespace test {
 namespace {
 
-const QColor kSkyBlue(166, 202, 240);
 const QColor kAqua(0, 255, 255);
 
 class SelectKeyTest : public EditorTest {
