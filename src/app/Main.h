@@ -427,7 +427,7 @@ class TForm1 : public QMainWindow,
   bool portMenuByKeyboard_ = false;      // how the settings menu was last used
   // The cell a completed byte moved the focus to, until the next key or click; -1 when none.
   int autoAdvancedTo_ = -1;
-  QAction* otherPortItem_ = nullptr;     // "其他連接埠..."
+  QAction* otherPortItem_ = nullptr;  // "其他連接埠..."
   app::OtherPortDialog* otherPortDialog_ = nullptr;
   QLabel* portStatus_ = nullptr;  // the status line's port: which device is open, or why none
   QLabel* noteStatus_ = nullptr;  // what start-up noticed, such as a settings file it ignored

@@ -30,8 +30,8 @@ OtherPortDialog::OtherPortDialog(QWidget* parent, const qf40::serial::DeviceFold
   list_->setObjectName(QStringLiteral("PortList"));
   list_->setMinimumSize(420, 160);
   layout->addWidget(list_);
-  emptyNote_ = new QLabel(QStringLiteral("找不到序列埠裝置；接上裝置後會出現在上方，或在下方輸入路徑。"),
-                          this);
+  emptyNote_ = new QLabel(
+      QStringLiteral("找不到序列埠裝置；接上裝置後會出現在上方，或在下方輸入路徑。"), this);
   emptyNote_->setObjectName(QStringLiteral("EmptyNote"));
   emptyNote_->setWordWrap(true);
   layout->addWidget(emptyNote_);

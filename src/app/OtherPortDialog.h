@@ -23,8 +23,7 @@ class OtherPortDialog : public QDialog {
   Q_OBJECT
 
  public:
-  explicit OtherPortDialog(QWidget* parent,
-                           const qf40::serial::DeviceFolders& folders = {});
+  explicit OtherPortDialog(QWidget* parent, const qf40::serial::DeviceFolders& folders = {});
   ~OtherPortDialog() override;
 
   // Proposes `path` in the field; the list is read again each time the dialog opens.

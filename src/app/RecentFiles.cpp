@@ -28,7 +28,8 @@ void FillRecentFilesMenu(QMenu& menu, const QStringList& files,
   int number = 0;
   for (const QString& file : files) {
     ++number;
-    QAction* item = menu.addAction(QStringLiteral("&%1 %2").arg(number).arg(QString(file).replace(QLatin1Char('&'), QStringLiteral("&&"))));
+    QAction* item = menu.addAction(QStringLiteral("&%1 %2").arg(number).arg(
+        QString(file).replace(QLatin1Char('&'), QStringLiteral("&&"))));
     item->setObjectName(QStringLiteral("RecentFile%1").arg(number));
     if (!QFileInfo(file).isFile()) {
       item->setEnabled(false);

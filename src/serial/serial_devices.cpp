@@ -83,8 +83,8 @@ std::vector<SerialDevice> ListSerialDevices(const DeviceFolders& folders) {
     std::error_code error;
     if (kernelName.empty() || !fs::exists(byId / link, error)) continue;  // a dangling link
     covered.insert(kernelName);
-    devices.push_back({(byId / link).string(),
-                       ReadableByIdName(link) + " (" + kernelName + ")", kernelName});
+    devices.push_back(
+        {(byId / link).string(), ReadableByIdName(link) + " (" + kernelName + ")", kernelName});
   }
 
   const std::vector<std::string> names = NamesIn(folders.dev);

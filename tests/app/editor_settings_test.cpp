@@ -33,7 +33,8 @@ TEST(EditorSettings, RemembersPortFolderAndRecentFilesAcrossRuns) {
   EXPECT_TRUE(second.Note().isEmpty());
   EXPECT_EQ(second.LastPort(), QStringLiteral("/dev/serial/by-id/usb-FTDI_X-if00-port0"));
   EXPECT_EQ(second.LastFolder(), QStringLiteral("/home/tech/sites"));
-  EXPECT_EQ(second.RecentFiles(), (QStringList{QStringLiteral("/a.qfe"), QStringLiteral("/b c.qfe")}));
+  EXPECT_EQ(second.RecentFiles(),
+            (QStringList{QStringLiteral("/a.qfe"), QStringLiteral("/b c.qfe")}));
 }
 
 TEST(EditorSettings, AFileThatCannotBeReadIsIgnoredWithANote) {
@@ -45,7 +46,8 @@ TEST(EditorSettings, AFileThatCannotBeReadIsIgnoredWithANote) {
   const Case cases[] = {
       {"binary garbage",
        [](const std::string& path) {
-         std::ofstream(path, std::ios::binary) << "\x01\x02\xff\xfe garbage\n[[[\n=\n[port\nlastDevice=/dev/x\n";
+         std::ofstream(path, std::ios::binary)
+             << "\x01\x02\xff\xfe garbage\n[[[\n=\n[port\nlastDevice=/dev/x\n";
        },
        true},
       {"a folder where the file should be",
@@ -74,7 +76,8 @@ TEST(EditorSettings, AFileThatCannotBeReadIsIgnoredWithANote) {
 
 TEST(RecentFiles, NewestFirstEachOnceAtMostEight) {
   QStringList files;
-  for (int n = 1; n <= 9; ++n) files = app::WithRecentFile(files, QStringLiteral("/p/%1.qfe").arg(n));
+  for (int n = 1; n <= 9; ++n)
+    files = app::WithRecentFile(files, QStringLiteral("/p/%1.qfe").arg(n));
   ASSERT_EQ(files.size(), 8);
   EXPECT_EQ(files.front(), QStringLiteral("/p/9.qfe"));
   EXPECT_EQ(files.back(), QStringLiteral("/p/2.qfe"));

@@ -24,8 +24,8 @@ class OtherPortDialogTest : public ::testing::Test {
     fs::create_directories(folders_.dev / "serial" / "by-id");
     fs::create_directories(folders_.sysTty);
     Plug("ttyUSB0");
-    fs::create_symlink("../../ttyUSB0",
-                       folders_.dev / "serial" / "by-id" / "usb-FTDI_FT232R_USB_UART_A1-if00-port0");
+    fs::create_symlink("../../ttyUSB0", folders_.dev / "serial" / "by-id" /
+                                            "usb-FTDI_FT232R_USB_UART_A1-if00-port0");
   }
 
   void Plug(const std::string& name) { std::ofstream(folders_.dev / name) << ""; }
@@ -82,7 +82,8 @@ TEST_F(OtherPortDialogTest, TakesAnyTypedPathAndEscapeCancels) {
     QTest::keyClick(Path(), c.key);
     EXPECT_FALSE(dialog_.isVisible()) << c.name;
     EXPECT_EQ(dialog_.result(), c.result) << c.name;
-    EXPECT_EQ(dialog_.ChosenPath(), ptyPath) << c.name << ": spaces around a path are no part of it";
+    EXPECT_EQ(dialog_.ChosenPath(), ptyPath)
+        << c.name << ": spaces around a path are no part of it";
   }
 }
 
@@ -99,12 +100,14 @@ TEST_F(OtherPortDialogTest, DevicesPluggedInOrOutWhileOpenShowAtOnce) {
   EXPECT_TRUE(test::EventuallyWithEvents([&] { return Listed().contains(Dev("ttyACM3")); }));
   fs::remove(folders_.dev / "serial" / "by-id" / "usb-FTDI_FT232R_USB_UART_A1-if00-port0");
   // Without its link the adapter is still there, under its kernel name.
-  EXPECT_TRUE(test::EventuallyWithEvents(
-      [&] { return Listed() == QStringList{Dev("ttyUSB0"), Dev("ttyACM3")}; }));
+  EXPECT_TRUE(test::EventuallyWithEvents([&] {
+    return Listed() == QStringList{Dev("ttyUSB0"), Dev("ttyACM3")};
+  }));
   fs::remove(folders_.dev / "ttyUSB0");
   fs::remove(folders_.dev / "ttyACM3");
   EXPECT_TRUE(test::EventuallyWithEvents([&] {
-    return Listed().isEmpty() && dialog_.findChild<QLabel*>(QStringLiteral("EmptyNote"))->isVisible();
+    return Listed().isEmpty() &&
+           dialog_.findChild<QLabel*>(QStringLiteral("EmptyNote"))->isVisible();
   }));
   dialog_.reject();
 }

@@ -4,12 +4,12 @@
 
 #include "cli/cli_runner.h"
 #include "cli/project_fixtures.h"
-#include "support/bytes.h"
-#include "support/panel_oracle.h"
-#include "support/temp_dir.h"
 #include "model/project_file.h"
 #include "project_json.h"
 #include "project_source.h"
+#include "support/bytes.h"
+#include "support/panel_oracle.h"
+#include "support/temp_dir.h"
 
 namespace qf40::cli_test {
 using namespace test_support;
@@ -133,7 +133,7 @@ TEST_F(Diff, NamesExactlyTheChangedFieldsWithBothValues) {
   after[RecordOffset(0) + 102] = 201;               // key 1 DelayTime
   PutText(after, RecordOffset(4) + 114, "Fan");     // key 5 name
   after[RecordOffset(63) + 24 + 4 * 7 + 1] = 0xFF;  // header key map group 7
-  PutUint32(after, kTableBytes + 8, 2);                  // parity
+  PutUint32(after, kTableBytes + 8, 2);             // parity
   PutUint32(after, kModeOffset, 1);
   const std::string a = Write("a.qfe", before);
   const std::string b = Export(Write("b.qfe", after), "b.json");

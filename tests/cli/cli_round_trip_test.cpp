@@ -8,12 +8,12 @@
 
 #include "cli/cli_runner.h"
 #include "cli/project_fixtures.h"
-#include "support/bytes.h"
-#include "support/panel_oracle.h"
-#include "support/temp_dir.h"
 #include "model/project_file.h"
 #include "project_json.h"
 #include "project_source.h"
+#include "support/bytes.h"
+#include "support/panel_oracle.h"
+#include "support/temp_dir.h"
 
 namespace qf40::cli_test {
 using namespace test_support;
@@ -54,7 +54,8 @@ std::string FirstDifference(const Bytes& expected, const Bytes& actual) {
     if (expected[i] == actual[i]) continue;
     std::ostringstream where;
     where << "byte " << i;
-    if (i < kTableBytes) where << " (slot " << i / kRecordBytes << ", offset " << i % kRecordBytes << ")";
+    if (i < kTableBytes)
+      where << " (slot " << i / kRecordBytes << ", offset " << i % kRecordBytes << ")";
     where << ": expected " << int(expected[i]) << ", got " << int(actual[i]);
     return where.str();
   }

@@ -8,12 +8,12 @@
 
 #include "cli/cli_runner.h"
 #include "cli/upload_expectations.h"
+#include "panel_frames.h"
+#include "sim/sim_process.h"
 #include "support/bytes.h"
 #include "support/com_port_variable.h"
 #include "support/panel_oracle.h"
 #include "support/temp_dir.h"
-#include "panel_frames.h"
-#include "sim/sim_process.h"
 
 namespace qf40::cli_test {
 namespace {

@@ -159,35 +159,34 @@ Panel SlotTen(std::function<Arrivals(int attempt)> answer) {
 
 INSTANTIATE_TEST_SUITE_P(
     EveryRow, UploadFailures,
-    testing::Values(FailureCase{"HandshakeSilent", SilentHandshake(), true,
-                                UploadStatus::NoResponse, 0, false},
-                    FailureCase{"HandshakeNoBytes", HandshakeOf({}), true,
-                                UploadStatus::NoResponse, 0, false},
-                    FailureCase{"HandshakeOneByte", HandshakeOf({0x3F}), true,
-                                UploadStatus::NoResponse, 0, false},
-                    FailureCase{"HandshakeTwoBytes", HandshakeOf({'K', 'V'}), true,
-                                UploadStatus::VersionError, 0, false},
-                    FailureCase{"WrongIdentity", HandshakeOf(PanelAnswer(116, "KVX C-M306")), true,
-                                UploadStatus::VersionError, 0, false},
-                    FailureCase{"IdentityCutShort", HandshakeOf(PanelAnswer(16)), true,
-                                UploadStatus::VersionError, 0, false},
-                    FailureCase{"PortClosed", {}, false, UploadStatus::NoResponse, 0, false},
-                    FailureCase{"SlotSilentNoResend", SlotTen([](int) { return Arrivals{}; }), true,
-                                UploadStatus::NoResponse, 11, true},
-                    FailureCase{"SlotHalfAnswerNoResend", SlotTen([](int) {
-                                  return Arrivals{{40, {'O'}}};
-                                }),
-                                true, UploadStatus::NoResponse, 11, true},
-                    FailureCase{"SlotRefusedTwice", SlotTen([](int) {
-                                  return Arrivals{{40, Text("NG")}};
-                                }),
-                                true, UploadStatus::Failed, 12, true},
-                    FailureCase{"ResendSilent", SlotTen([](int a) {
-                                  return a == 1 ? Arrivals{{40, Text("NG")}} : Arrivals{};
-                                }),
-                                true, UploadStatus::NoResponse, 12, true},
-                    FailureCase{"OkInsideThePause", SlotTen([](int) { return OkAfter(10); }), true,
-                                UploadStatus::NoResponse, 11, true}),
+    testing::Values(
+        FailureCase{"HandshakeSilent", SilentHandshake(), true, UploadStatus::NoResponse, 0, false},
+        FailureCase{"HandshakeNoBytes", HandshakeOf({}), true, UploadStatus::NoResponse, 0, false},
+        FailureCase{"HandshakeOneByte", HandshakeOf({0x3F}), true, UploadStatus::NoResponse, 0,
+                    false},
+        FailureCase{"HandshakeTwoBytes", HandshakeOf({'K', 'V'}), true, UploadStatus::VersionError,
+                    0, false},
+        FailureCase{"WrongIdentity", HandshakeOf(PanelAnswer(116, "KVX C-M306")), true,
+                    UploadStatus::VersionError, 0, false},
+        FailureCase{"IdentityCutShort", HandshakeOf(PanelAnswer(16)), true,
+                    UploadStatus::VersionError, 0, false},
+        FailureCase{"PortClosed", {}, false, UploadStatus::NoResponse, 0, false},
+        FailureCase{"SlotSilentNoResend", SlotTen([](int) { return Arrivals{}; }), true,
+                    UploadStatus::NoResponse, 11, true},
+        FailureCase{"SlotHalfAnswerNoResend", SlotTen([](int) {
+                      return Arrivals{{40, {'O'}}};
+                    }),
+                    true, UploadStatus::NoResponse, 11, true},
+        FailureCase{"SlotRefusedTwice", SlotTen([](int) {
+                      return Arrivals{{40, Text("NG")}};
+                    }),
+                    true, UploadStatus::Failed, 12, true},
+        FailureCase{"ResendSilent", SlotTen([](int a) {
+                      return a == 1 ? Arrivals{{40, Text("NG")}} : Arrivals{};
+                    }),
+                    true, UploadStatus::NoResponse, 12, true},
+        FailureCase{"OkInsideThePause", SlotTen([](int) { return OkAfter(10); }), true,
+                    UploadStatus::NoResponse, 11, true}),
     [](const auto& instance) { return instance.param.name; });
 
 TEST_F(UploadOnFakes, OneWrongAnswerEarnsOneResendAndTheUploadGoesOn) {

@@ -60,8 +60,8 @@ TEST(ReadableByIdName, DropsBusAndInterfaceAndSpacesTheWords) {
 
 TEST(ListSerialDevices, ByIdFirstThenUsbAcmAndBuiltInPortsWithAUart) {
   FakeDevices tree;
-  for (const char* name : {"ttyUSB0", "ttyUSB1", "ttyUSB10", "ttyUSB2", "ttyACM0", "tty0",
-                           "ttyprintk", "null"}) {
+  for (const char* name :
+       {"ttyUSB0", "ttyUSB1", "ttyUSB10", "ttyUSB2", "ttyACM0", "tty0", "ttyprintk", "null"}) {
     tree.Device(name);
   }
   tree.BuiltIn("ttyS0", 4);
