@@ -68,6 +68,9 @@ TEST(CliRespond, AnswersAPressedKeyOnceWithinASecondAndAgainAfterIt) {
   std::this_thread::sleep_for(700ms);
   panel.Write(key);
   EXPECT_EQ(panel.Read(3), reply);
+  // What arrives before the responder has closed the chunk it answered goes with that chunk:
+  // let it listen again first, as after the first reply.
+  std::this_thread::sleep_for(300ms);
   panel.Write({0x77});
   // Each line is flushed as it is written: stop only once the last one is out.
   EXPECT_TRUE(st::Eventually([&] {
