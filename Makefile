@@ -23,16 +23,16 @@ build: bootstrap
 # Each suite builds and runs its tests (scripts/test-suites holds their options); `make test`
 # builds the next suite while the tests of the one before run, and prints a line a suite.
 test-plain: bootstrap
-	@JOBS=$(JOBS) scripts/test-suites plain
+	@JOBS=$(JOBS) CMAKE_GEN="$(CMAKE_GEN)" scripts/test-suites plain
 
 test-asan: bootstrap
-	@JOBS=$(JOBS) scripts/test-suites asan
+	@JOBS=$(JOBS) CMAKE_GEN="$(CMAKE_GEN)" scripts/test-suites asan
 
 test-tsan: bootstrap
-	@JOBS=$(JOBS) scripts/test-suites tsan
+	@JOBS=$(JOBS) CMAKE_GEN="$(CMAKE_GEN)" scripts/test-suites tsan
 
 test: bootstrap
-	@JOBS=$(JOBS) scripts/test-suites plain asan tsan
+	@JOBS=$(JOBS) CMAKE_GEN="$(CMAKE_GEN)" scripts/test-suites plain asan tsan
 	@echo "make test: all suites passed (plain, ASan+UBSan, TSan)"
 
 # Every libFuzzer target for FUZZ_SECONDS (clang, ASan + UBSan). Fails on any finding and keeps
