@@ -93,7 +93,7 @@ elif grep -q build-asan "$work/repo/built.txt"; then
 fi
 
 if [[ $failures -ne 0 ]]; then
-  echo "$failures failure(s); the driver's output is in the .out files above"
+  echo "$failures failure(s); the driver's output follows"
   for out in "$work"/*.out; do
     echo "--- $out"
     cat "$out"
