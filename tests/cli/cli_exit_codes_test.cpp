@@ -198,6 +198,8 @@ TEST(Output, UnwritableOutputFailsOnlyACommandWhoseResultItIs) {
       {{"info", path}, 1, "cannot write the output", ""},
       {{"dump", "--json", path}, 1, "cannot write the output", ""},
       {{"export", path}, 1, "cannot write the output", ""},
+      {{"export", path, "-o", "-"}, 1, "cannot write the output", ""},
+      {{"import", dir.file("p.json"), "-o", "-"}, 1, "cannot write the output", ""},
       {{"import", dir.file("p.json"), "-o", dir.file("back.qfe")},
        0,
        "warning: cannot write to standard output",

@@ -219,6 +219,26 @@ TEST(Export, OutputFileIsReplacedWhole) {
   EXPECT_EQ(dir.entries(), (std::vector<std::string>{"p.json", "p.qfe"})) << "no temporary left";
 }
 
+// "-" is standard output in every spelling of -o; "./-" still names a file.
+TEST(Export, DashMeansStandardOutput) {
+  TempDir dir;
+  WriteFileBytes(dir.file("p.qfe"), NewProjectFile(3));
+  const std::string expected = RunCli({"export", dir.file("p.qfe")}).out;
+  ASSERT_FALSE(expected.empty());
+  for (const auto& args : {std::vector<std::string>{"export", dir.file("p.qfe"), "-o", "-"},
+                           std::vector<std::string>{"export", "--output=-", dir.file("p.qfe")},
+                           std::vector<std::string>{"export", "-o-", dir.file("p.qfe")}}) {
+    SCOPED_TRACE(args[1] + " " + args[2]);
+    const CliResult r = RunCli(args);
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.out, expected);
+  }
+  EXPECT_EQ(dir.entries(), (std::vector<std::string>{"p.qfe"})) << "no file named -";
+  const std::string dashFile = dir.file("-");
+  ASSERT_EQ(RunCli({"export", dir.file("p.qfe"), "-o", dashFile}).exitCode, 0);
+  EXPECT_TRUE(std::filesystem::exists(dashFile));
+}
+
 TEST(Export, UnwritableOutputFolderIsAFailure) {
   TempDir dir;
   WriteFileBytes(dir.file("p.qfe"), NewProjectFile(3));

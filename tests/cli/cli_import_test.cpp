@@ -51,6 +51,21 @@ TEST(Import, ExportedTextGivesTheFileBack) {
 
 // What other tools do to a text file: CRLF line ends, a byte order mark, no indentation,
 // fields in another order. None of it changes the project.
+// -o - gives the file's bytes on stdout and nothing else there; no file named "-" appears.
+TEST(Import, DashWritesTheFileToStandardOutput) {
+  TempDir dir;
+  WriteFileBytes(dir.file("site.json"), Bytes(BaseText().begin(), BaseText().end()));
+  for (const auto& args :
+       {std::vector<std::string>{"import", dir.file("site.json"), "-o", "-"},
+        std::vector<std::string>{"import", "--output=-", dir.file("site.json")}}) {
+    const CliResult r = RunCli(args);
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(Bytes(r.out.begin(), r.out.end()), ProjectWithStoredKeys());
+    EXPECT_EQ(r.err, "");
+  }
+  EXPECT_EQ(dir.entries(), (std::vector<std::string>{"site.json"}));
+}
+
 TEST(Import, LayoutOfTheTextDoesNotMatter) {
   std::string crlf;
   for (const char c : BaseText()) {

@@ -94,6 +94,23 @@ std::optional<std::string> OutputArgument(const CommandLine& line, const QString
   return found;
 }
 
+bool NamesOutputFile(const CommandLine& line) {
+  const std::vector<std::string>& raw = line.rawArguments;
+  for (std::size_t i = 0; i < raw.size(); ++i) {
+    const std::string& arg = raw[i];
+    std::optional<std::string> value;
+    if ((arg == "-o" || arg == "--output") && i + 1 < raw.size()) {
+      value = raw[++i];
+    } else if (arg.starts_with("--output=")) {
+      value = arg.substr(9);
+    } else if (arg.starts_with("-o") && arg.size() > 2) {
+      value = arg.substr(2);
+    }
+    if (value && !IsStandardOutput(*value)) return true;
+  }
+  return false;
+}
+
 QString ProblemLine(const QString& file, int line, int column, const std::string& message) {
   QString place = file;
   if (line > 0) place += QStringLiteral(":%1").arg(line);

@@ -48,6 +48,14 @@ QString UnclearFileName(const char* command, const QString& name);
 // "--output X", "--output=X").
 std::optional<std::string> OutputArgument(const CommandLine& line, const QString& value);
 
+// "-o -" means standard output for every command that writes a file; "./-" names a file "-".
+inline bool IsStandardOutput(const std::string& outPath) {
+  return outPath == "-";
+}
+
+// True when -o/--output names a file rather than standard output.
+bool NamesOutputFile(const CommandLine& line);
+
 // Where a problem in an input file is: "FILE:LINE:COLUMN: MESSAGE", "FILE:LINE: MESSAGE".
 QString ProblemLine(const QString& file, int line, int column, const std::string& message);
 

@@ -40,7 +40,7 @@ constexpr const char* kExportHelp =
     "\n"
     "Options:\n"
     "  -o, --output OUT.json   write the text to OUT.json (replaced safely: a temporary file\n"
-    "                          renamed into place) instead of stdout\n"
+    "                          renamed into place) instead of stdout; -o - is stdout\n"
     "  -h, --help              show this help\n"
     "\n"
     "Exit status: 0 written, 1 FILE refused by the editor or OUT not written (the reason goes\n"
@@ -86,7 +86,7 @@ int RunExport(const CommandLine& line) {
   }
 
   const std::string text = ExportProjectJson(ProjectOf(loaded));
-  if (!outPath) {
+  if (!outPath || IsStandardOutput(*outPath)) {
     std::fwrite(text.data(), 1, text.size(), stdout);
     return kExitOk;
   }

@@ -1,5 +1,8 @@
 // qf40-cli import: the JSON text of a project back into the project file.
+#include <unistd.h>
+
 #include <QCommandLineParser>
+#include <cstdio>
 
 #include "cli_text.h"
 #include "commands.h"
@@ -27,7 +30,8 @@ constexpr const char* kImportHelp =
     "write also leaves the old OUT.qfe as it was.\n"
     "\n"
     "Options:\n"
-    "  -o, --output OUT.qfe   the project file to write (required)\n"
+    "  -o, --output OUT.qfe   the project file to write (required); -o - writes the file's\n"
+    "                         bytes to stdout (not to a terminal) and nothing else there\n"
     "  -h, --help             show this help\n"
     "\n"
     "Exit status: 0 written, 1 FILE.json refused or OUT.qfe not written (the reasons go to\n"
@@ -70,6 +74,12 @@ int RunImport(const CommandLine& line) {
     return UsageError(UnclearFileName("import", out), kImportUsage);
   }
   if (outPath->empty()) return UsageError(QStringLiteral("import: -o names no file"), kImportUsage);
+  const bool toStdout = IsStandardOutput(*outPath);
+  if (toStdout && ::isatty(STDOUT_FILENO) == 1) {
+    return UsageError(
+        QStringLiteral("import: standard output is a terminal; redirect it or name a file"),
+        kImportUsage);
+  }
 
   const TextFile text = ReadTextFile(*path);
   if (!text.text) {
@@ -82,6 +92,11 @@ int RunImport(const CommandLine& line) {
     ReportProblems(file, imported.problems);
     PrintError(QStringLiteral("%1: refused; %2 not written").arg(file, out));
     return kExitFailed;
+  }
+  if (toStdout) {
+    const auto bytes = EncodeProjectFile(*imported.project);
+    std::fwrite(bytes.data(), 1, bytes.size(), stdout);
+    return kExitOk;
   }
   if (const auto failure = SaveProjectFile(*outPath, *imported.project)) {
     PrintError(QStringLiteral("%1: not written: %2").arg(out, QString::fromStdString(*failure)));

@@ -45,10 +45,12 @@ constexpr const char* kToolHelp =
     "Exit status: 0 done (file accepted), 1 file refused or not written, 2 usage error;\n"
     "upload: 0 uploaded, 1 upload failed, 2 usage error or refused file;\n"
     "diff: 0 the same, 1 different, 2 an error.\n"
+    "-o - writes to standard output for every command that takes -o.\n"
     "'qf40-cli COMMAND --help' describes a command and its output.\n";
 
 // What a command's standard output is: the result asked for (info, dump, diff, export without
-// -o), or only word of how the work went (the file written, the panel loaded).
+// -o, export and import with -o -), or only word of how the work went (the file written, the panel
+// loaded).
 enum class Stdout { Result, Commentary, ResultUnlessOutputFile };
 
 struct Command {
@@ -63,18 +65,11 @@ constexpr Command kCommands[] = {
     {"info", qf40::cli::RunInfo, Stdout::Result},
     {"dump", qf40::cli::RunDump, Stdout::Result},
     {"export", qf40::cli::RunExport, Stdout::ResultUnlessOutputFile},
-    {"import", qf40::cli::RunImport, Stdout::Commentary},
+    {"import", qf40::cli::RunImport, Stdout::ResultUnlessOutputFile},
     {"diff", qf40::cli::RunDiff, Stdout::Result, qf40::cli::kExitUsage},
     {"upload", qf40::cli::RunUpload, Stdout::Commentary},
     {"respond", qf40::cli::RunRespond, Stdout::Commentary},
 };
-
-bool NamesOutputFile(const qf40::cli::CommandLine& line) {
-  return std::any_of(line.arguments.begin(), line.arguments.end(), [](const QString& argument) {
-    return argument == QStringLiteral("--output") || argument.startsWith(QStringLiteral("-o")) ||
-           argument.startsWith(QStringLiteral("--output="));
-  });
-}
 
 // A result that could not be written is a failure, not a success with nothing to show; words
 // about work that was done (a file written, a panel loaded) cannot undo it.
@@ -82,8 +77,9 @@ int FinishOutput(int exitCode, const Command& command, const qf40::cli::CommandL
   if (std::fflush(stdout) == 0 && !std::ferror(stdout)) return exitCode;
   const int error = errno;
   const QString reason = QString::fromLocal8Bit(std::strerror(error));
-  const bool result = command.output == Stdout::Result ||
-                      (command.output == Stdout::ResultUnlessOutputFile && !NamesOutputFile(line));
+  const bool result =
+      command.output == Stdout::Result ||
+      (command.output == Stdout::ResultUnlessOutputFile && !qf40::cli::NamesOutputFile(line));
   if (!result) {
     qf40::cli::PrintError(
         QStringLiteral("warning: cannot write to standard output: %1").arg(reason));
