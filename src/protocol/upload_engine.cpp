@@ -69,20 +69,24 @@ UploadAction UploadEngine::Next(Tick now) {
       }
       BuildSlotFrame(table_.record(slot_), slot_, values_, frame_);
       attempt_ = 1;
-      stage_ = Stage::SendSlot;
+      stage_ = Stage::ResetBeforeSlot;
       return Next(now);
+    case Stage::ResetBeforeSlot:
+      // Counted from before the frame goes out, so that an answer that comes while the pause
+      // below still runs (a busy machine stretches it) is not thrown away.
+      stage_ = Stage::SendSlot;
+      return Act(Kind::ResetReceived);
     case Stage::SendSlot:
       stage_ = Stage::PauseAfterSlot;
       return Send(frame_);
     case Stage::PauseAfterSlot:
-      stage_ = Stage::ResetAfterPause;
+      stage_ = Stage::OpenAnswerWindow;
       return Sleep(Kind::Pause, kSlotPauseMs);
-    case Stage::ResetAfterPause:
-      // The answer window opens here: what came while the frame went out or during the pause
-      // is not counted.
+    case Stage::OpenAnswerWindow:
+      // The window is measured from the end of the pause, as long as it always was.
       answerStart_ = now;
       stage_ = Stage::AwaitSlotAnswer;
-      return Act(Kind::ResetReceived);
+      return Next(now);
     case Stage::AwaitSlotAnswer:
       return AwaitAnswer(kSlotAnswerLength, answerStart_ + kSlotAnswerWindowMs);
     case Stage::DrainThenNextSlot:
@@ -134,7 +138,7 @@ void UploadEngine::FeedSlotAnswer(std::span<const std::uint8_t> arrived, Tick no
     } else if (attempt_ == 1) {
       // One resend, and only for a wrong answer: the same frame again.
       attempt_ = 2;
-      stage_ = Stage::SendSlot;
+      stage_ = Stage::ResetBeforeSlot;
     } else {
       EndAfterDrain(UploadStatus::Failed);
     }

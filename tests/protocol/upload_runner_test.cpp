@@ -101,13 +101,15 @@ TEST_F(UploadOnFakes, AnsweringPanelGetsHandshakeThen64SlotsInOrder) {
             answer);
 }
 
-TEST_F(UploadOnFakes, ExchangeFollowsDrainResetSendPauseResetWait) {
+// The count is reset before each frame goes out, never after: the same bytes on the wire, the
+// same pauses, and no answer thrown away.
+TEST_F(UploadOnFakes, ExchangeFollowsDrainResetSendPauseWait) {
   Run({});
   const std::vector<std::string> start(port_.Events().begin() + 1, port_.Events().begin() + 12);
   EXPECT_EQ(start, (std::vector<std::string>{"drain", "reset", "send 116",  // handshake
-                                             "send 116", "reset", "drain",  // slot 0
-                                             "send 116", "reset", "drain",  // slot 1
-                                             "send 116", "reset"}));
+                                             "reset", "send 116", "drain",  // slot 0
+                                             "reset", "send 116", "drain",  // slot 1
+                                             "reset", "send 116"}));
 }
 
 // Every failure of the upload: its status, how many slot frames went out and whether it drained
@@ -184,9 +186,7 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"ResendSilent", SlotTen([](int a) {
                       return a == 1 ? Arrivals{{40, Text("NG")}} : Arrivals{};
                     }),
-                    true, UploadStatus::NoResponse, 12, true},
-        FailureCase{"OkInsideThePause", SlotTen([](int) { return OkAfter(10); }), true,
-                    UploadStatus::NoResponse, 11, true}),
+                    true, UploadStatus::NoResponse, 12, true}),
     [](const auto& instance) { return instance.param.name; });
 
 TEST_F(UploadOnFakes, OneWrongAnswerEarnsOneResendAndTheUploadGoesOn) {
@@ -206,8 +206,47 @@ TEST_F(UploadOnFakes, AnswerBeginningWithOkCountsWhateverFollows) {
   EXPECT_EQ(Run(panel).status, UploadStatus::Succeeded);
 }
 
-// The window is 1000 ms from the reset, which comes 30 ms after the frame was written.
-TEST_F(UploadOnFakes, AnswerWindowIsMeasuredFromTheReset) {
+// A machine too busy to wake on time: every sleep lasts longer than asked.
+class SlowToWakeClock final : public Clock {
+ public:
+  SlowToWakeClock(FakeClock& time, std::uint32_t overrun) : time_(time), overrun_(overrun) {}
+  Tick Now() const override { return time_.Now(); }
+  void Sleep(std::uint32_t milliseconds) override { time_.Advance(milliseconds + overrun_); }
+
+ private:
+  FakeClock& time_;
+  std::uint32_t overrun_;
+};
+
+// A healthy panel never fails because the computer was slow: its "OK" comes while the 30 ms
+// pause after the frame still runs (stretched to 80 ms here, or on time for a quick panel).
+TEST_F(UploadOnFakes, AnAnswerThatComesDuringThePauseCounts) {
+  struct Case {
+    const char* name;
+    std::uint32_t overrun;
+    std::uint32_t answerAfter;
+  };
+  for (const Case& c : {Case{"pause overruns the answer", 50, 50}, Case{"quick panel", 0, 10}}) {
+    SCOPED_TRACE(c.name);
+    FakeClock time(1000);
+    FakePort port(time);
+    port.Open(kPortDefaults);
+    port.SetResponder([&](const Bytes& sent, std::size_t) {
+      return sent[5] == 0xFE ? Arrivals{{50, PanelAnswer()}} : OkAfter(c.answerAfter);
+    });
+    SlowToWakeClock slow(time, c.overrun);
+    UploadEngine engine(document_.Table(), values_);
+    const UploadReport report = RunUpload(engine, port, slow);
+    EXPECT_EQ(report.status, UploadStatus::Succeeded) << StatusText(report.status);
+    EXPECT_EQ(report.slotsAcknowledged, 64);
+    EXPECT_EQ(port.Sent().size(), 65u) << "no frame sent twice";
+    EXPECT_EQ(TicksBetween(port.SendTimes()[1], port.SendTimes()[2]), 30u + c.overrun)
+        << "the next frame still waits for the end of the pause";
+  }
+}
+
+// The window is 1000 ms from the end of the 30 ms pause after the frame was written.
+TEST_F(UploadOnFakes, AnswerWindowIsMeasuredFromTheEndOfThePause) {
   Panel inTime;
   inTime.slots = [](std::size_t) { return OkAfter(30 + 1000); };
   EXPECT_EQ(Run(inTime).status, UploadStatus::Succeeded);
@@ -218,7 +257,7 @@ TEST_F(UploadOnFakes, AnswerWindowIsMeasuredFromTheReset) {
   EXPECT_EQ(SlotFramesSent(), 64u + 1u);
 }
 
-TEST_F(UploadOnFakes, SilentSlotEndsOneSecondAfterTheReset) {
+TEST_F(UploadOnFakes, SilentSlotEndsOneSecondAfterThePause) {
   const UploadReport report = Run(SlotTen([](int) { return Arrivals{}; }));
   ASSERT_EQ(report.status, UploadStatus::NoResponse);
   EXPECT_EQ(TicksBetween(port_.SendTimes().back(), clock_.Now()), 30u + 1000u);
