@@ -1,5 +1,6 @@
 #include "link/site_upload.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "link/serial_link.h"
@@ -28,21 +29,45 @@ void SiteUpload::RequestStop() {
   stop_.store(true);
 }
 
+namespace {
+
+// Of two failed tries, the one that tells more: one that reached the panel over one whose port
+// did not open (which sent nothing), then the one with more slots; a tie goes to the later.
+bool ToldMore(const PanelState& later, const PanelState& earlier) {
+  const bool laterOpened = !later.openFailure;
+  const bool earlierOpened = !earlier.openFailure;
+  if (laterOpened != earlierOpened) return laterOpened;
+  return later.report.slotsAcknowledged >= earlier.report.slotsAcknowledged;
+}
+
+}  // namespace
+
 void SiteUpload::RunPanel(std::size_t panel) {
   const auto start = std::chrono::steady_clock::now();
   PanelState state;
+  PanelState mostTelling;
+  int mostSlots = 0;
   for (;;) {
     ++state.tries;
     TryOnce(panel, state);
+    mostSlots = std::max(mostSlots, state.report.slotsAcknowledged);
+    if (state.tries == 1 || ToldMore(state, mostTelling)) mostTelling = state;
     const bool again = !state.Succeeded() &&
                        state.report.status != protocol::UploadStatus::Stopped &&
                        state.tries <= retries_ && !stop_.load();
     if (!again) break;
   }
-  state.finished = true;
-  state.elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(
+  // A retry can know less than the try before it (an unplugged panel cannot even be opened
+  // again): a failed panel ends with the try that got furthest and why it ended, so that the
+  // summary never says nothing was sent to a panel that took slots.
+  const bool failed = !state.Succeeded() && state.report.status != protocol::UploadStatus::Stopped;
+  PanelState end = failed ? mostTelling : state;
+  end.report.slotsAcknowledged = mostSlots;
+  end.tries = state.tries;
+  end.finished = true;
+  end.elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(
       std::chrono::steady_clock::now() - start);
-  Publish(panel, state);
+  Publish(panel, end);
 }
 
 void SiteUpload::TryOnce(std::size_t panel, PanelState& state) {

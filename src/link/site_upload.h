@@ -25,7 +25,9 @@ struct PanelJob {
   SlotFrameValues values;
 };
 
-// Where one panel stands.
+// Where one panel stands. A finished panel that failed after retries shows the try that got
+// furthest (its outcome, open failure and lost device), the most slots any try reached and how
+// many tries ran.
 struct PanelState {
   protocol::UploadReport report;
   int tries = 0;

@@ -25,11 +25,9 @@ PanelJob JobFor(const std::string& device) {
 
 class ManyPanels : public ::testing::Test {
  protected:
-  std::string AddPanel() {
-    // Answers within the uploader's 30 ms pause are not counted: on a busy machine (or under
-    // ThreadSanitizer) the pause runs long, so the panels answer late enough.
-    sims_.push_back(std::make_unique<SimProcess>(
-        dir_.path().string(), std::vector<std::string>{"--answer-delay", "100"}));
+  std::string AddPanel(std::vector<std::string> faults = {}) {
+    faults.insert(faults.end(), {"--answer-delay", "100"});
+    sims_.push_back(std::make_unique<SimProcess>(dir_.path().string(), faults));
     return sims_.back()->FirstLine();
   }
 
@@ -82,6 +80,24 @@ TEST_F(ManyPanels, AStopEndsEveryUploadAfterAWholeFrame) {
     EXPECT_LT(state.report.slotsAcknowledged, 64);
     EXPECT_EQ(state.tries, 1) << "a stopped panel is not tried again";
   }
+}
+
+// Unplugged half-way: the retry finds no device, yet the panel took 19 slots and went away,
+// which is what the summary must say, with both tries.
+TEST_F(ManyPanels, ARetryThatCannotOpenKeepsWhatTheFirstTryReached) {
+  SiteUpload site({JobFor(AddPanel({"--hangup-at", "20"})), JobFor(dir_.file("never-there"))}, 1);
+  const std::vector<PanelState> states = RunToEnd(site);
+
+  const PanelState& unplugged = states[0];
+  EXPECT_EQ(unplugged.tries, 2);
+  EXPECT_EQ(unplugged.report.slotsAcknowledged, 19);
+  EXPECT_EQ(unplugged.report.status, UploadStatus::NoResponse);
+  EXPECT_TRUE(unplugged.deviceLost);
+  EXPECT_FALSE(unplugged.openFailure) << "frames were sent to it";
+  const PanelState& missing = states[1];
+  EXPECT_EQ(missing.tries, 2);
+  EXPECT_EQ(missing.report.slotsAcknowledged, 0);
+  EXPECT_TRUE(missing.openFailure) << "nothing was ever sent to it";
 }
 
 }  // namespace
