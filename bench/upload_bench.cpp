@@ -1,7 +1,8 @@
 // Uploads a 12-key project to qf40-panel-sim and prints the wall time against the protocol
 // floor (2000 ms + 64 x the longer of the 30 ms pause and the panel's answer delay) and the CPU
 // time the uploader used. With --panels N it also uploads to N simulated panels at once and
-// prints their wall time against one panel's alone, and the CPU time per panel.
+// prints their wall time against one panel's alone, and the CPU time per panel. With
+// --cpu-hogs K, K processes spin beside the whole run, as a compiler run would.
 #include <signal.h>
 #include <spawn.h>
 #include <sys/resource.h>
@@ -77,6 +78,31 @@ struct Simulator {
   }
 };
 
+// Processes that only spin, started before any thread, ended with the run.
+class CpuHogs {
+ public:
+  explicit CpuHogs(int count) {
+    for (int i = 0; i < count; ++i) {
+      const pid_t pid = ::fork();
+      if (pid == 0) {
+        volatile unsigned long spins = 0;
+        for (;;) spins = spins + 1;
+      }
+      if (pid > 0) pids_.push_back(pid);
+    }
+  }
+  ~CpuHogs() {
+    for (const pid_t pid : pids_) ::kill(pid, SIGKILL);
+    for (const pid_t pid : pids_) ::waitpid(pid, nullptr, 0);
+  }
+  CpuHogs(const CpuHogs&) = delete;
+  CpuHogs& operator=(const CpuHogs&) = delete;
+  int Count() const { return static_cast<int>(pids_.size()); }
+
+ private:
+  std::vector<pid_t> pids_;
+};
+
 // A 3 x 4 panel with all 12 keys holding eight output bytes.
 KeyTable TwelveKeyProject() {
   ProjectDocument document;
@@ -131,7 +157,29 @@ Run UploadTo(const std::vector<std::string>& devices, const KeyTable& table) {
 struct Options {
   int answerDelayMs = 50;
   int panels = 1;
+  int cpuHogs = 0;
 };
+
+// "12 x 載入成功, 4 x 介面設備無回應": how the panels of a run ended.
+std::string Outcomes(const std::vector<PanelState>& states) {
+  std::vector<std::pair<std::string, int>> counts;
+  for (const PanelState& state : states) {
+    const std::string text = FirstLine(protocol::StatusText(state.report.status));
+    auto known = std::find_if(counts.begin(), counts.end(),
+                              [&](const auto& count) { return count.first == text; });
+    if (known == counts.end()) {
+      counts.emplace_back(text, 1);
+    } else {
+      ++known->second;
+    }
+  }
+  std::string line;
+  for (const auto& [text, count] : counts) {
+    if (!line.empty()) line += ", ";
+    line += std::to_string(count) + " x " + text;
+  }
+  return line;
+}
 
 Options ParseOptions(int argc, char** argv) {
   Options options;
@@ -139,12 +187,14 @@ Options ParseOptions(int argc, char** argv) {
     const std::string arg = argv[i];
     if (arg == "--panels" && i + 1 < argc) {
       options.panels = std::clamp(std::atoi(argv[++i]), 1, 64);
+    } else if (arg == "--cpu-hogs" && i + 1 < argc) {
+      options.cpuHogs = std::clamp(std::atoi(argv[++i]), 0, 64);
     } else if (arg == "--answer-delay" && i + 1 < argc) {
       options.answerDelayMs = std::atoi(argv[++i]);
     } else if (!arg.empty() && std::isdigit(static_cast<unsigned char>(arg[0]))) {
       options.answerDelayMs = std::atoi(arg.c_str());  // the older spelling: the delay alone
     } else {
-      std::fprintf(stderr, "usage: %s [--panels N] [--answer-delay MS]\n", argv[0]);
+      std::fprintf(stderr, "usage: %s [--panels N] [--answer-delay MS] [--cpu-hogs K]\n", argv[0]);
       std::exit(2);
     }
   }
@@ -155,6 +205,7 @@ Options ParseOptions(int argc, char** argv) {
 
 int main(int argc, char** argv) {
   const Options options = ParseOptions(argc, argv);
+  const CpuHogs hogs(options.cpuHogs);
   std::vector<std::unique_ptr<Simulator>> sims;
   std::vector<std::string> devices;
   for (int i = 0; i < options.panels; ++i) {
@@ -174,15 +225,12 @@ int main(int argc, char** argv) {
       protocol::kUploadSlots * std::max<double>(protocol::kSlotPauseMs, options.answerDelayMs);
   std::printf(
       "upload of a 12-key project to qf40-panel-sim (answer delay %d ms), %u cores, "
-      "load %s\n",
-      options.answerDelayMs, std::thread::hardware_concurrency(), loadBefore.c_str());
+      "load %s, %d spinning processes beside it\n",
+      options.answerDelayMs, std::thread::hardware_concurrency(), loadBefore.c_str(), hogs.Count());
   std::printf("one panel alone\n");
   std::printf("  status:      %s, %d of 64 slots acknowledged\n",
               FirstLine(protocol::StatusText(one.states.front().report.status)).c_str(),
               one.states.front().report.slotsAcknowledged);
-  if (options.answerDelayMs <= static_cast<int>(protocol::kSlotPauseMs)) {
-    std::printf("  (answers within the 30 ms pause are not counted: use a delay above 30 ms)\n");
-  }
   std::printf("  wall time:   %.0f ms\n", one.wallMs);
   std::printf("  floor:       %.0f ms (2000 + 64 x max(30, %d))\n", floorMs, options.answerDelayMs);
   std::printf("  wall/floor:  %.3f (goal <= 1.03)\n", one.wallMs / floorMs);
@@ -194,7 +242,7 @@ int main(int argc, char** argv) {
     const Run many = UploadTo(devices, table);
     const int n = options.panels;
     std::printf("%d panels at once\n", n);
-    std::printf("  succeeded:   %d of %d\n", many.succeeded, n);
+    std::printf("  succeeded:   %d of %d (%s)\n", many.succeeded, n, Outcomes(many.states).c_str());
     std::printf("  wall time:   %.0f ms\n", many.wallMs);
     std::printf("  N at once / one alone: %.3f (goal <= 1.10)\n", many.wallMs / one.wallMs);
     std::printf("  uploader CPU: %.1f ms = %.2f %% of one core, %.2f %% per panel (goal < 2 %%)\n",

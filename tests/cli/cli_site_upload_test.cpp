@@ -2,6 +2,7 @@
 // frames byte for byte, one panel's failure beside healthy ones, plan errors that send nothing,
 // retries, Ctrl+C.
 #include <signal.h>
+#include <sys/stat.h>
 
 #include <gtest/gtest.h>
 
@@ -179,6 +180,79 @@ TEST_F(Site, APlanWithAProblemSendsNothingToAnyPanel) {
   EXPECT_TRUE(Recorded(1).empty());
 }
 
+// A link to a panel's terminal names the same panel: two uploads into one panel are refused
+// before anything is sent, by --port and by plan.
+TEST_F(Site, TwoNamesOfOnePanelSendNothing) {
+  const std::string good = Write("good.qfe", Project(0));
+  const std::string device = AddPanel();
+  std::filesystem::create_symlink(device, dir_.file("panel-link"));
+  std::filesystem::create_symlink(dir_.file("panel-link"), dir_.file("by-id"));
+
+  const CliResult byPort =
+      RunCli({"upload", good, "--port", dir_.file("panel-link"), "--port", device});
+  EXPECT_EQ(byPort.exitCode, 2) << byPort.err;
+  EXPECT_NE(byPort.err.find("--port " + device + " names the device of --port " +
+                            dir_.file("panel-link") + " again"),
+            std::string::npos)
+      << byPort.err;
+  const CliResult byPlan = RunCli(
+      {"upload", "--plan", WritePlan(device + " good.qfe\n" + dir_.file("by-id") + " good.qfe\n")});
+  EXPECT_EQ(byPlan.exitCode, 2) << byPlan.err;
+  EXPECT_NE(byPlan.err.find("site.plan:2: device " + dir_.file("by-id") + " is already on line 1"),
+            std::string::npos)
+      << byPlan.err;
+  EXPECT_TRUE(Recorded(0).empty());
+}
+
+// The plan is outside input: what is not a plan is refused with a reason, every bad line of one
+// is reported in a single run, and a byte order mark is no problem.
+TEST_F(Site, APlanIsCheckedWholeAsOutsideInput) {
+  Write("good.qfe", Project(0));
+  const std::string first = AddPanel();
+  const std::string second = AddPanel();
+  std::filesystem::create_directory(dir_.file("folder.plan"));
+  ASSERT_EQ(::mkfifo(dir_.file("fifo.plan").c_str(), 0600), 0);
+  struct Case {
+    const char* name;
+    std::string plan;
+    std::vector<std::string> problems;
+  };
+  const std::string nul("a\0b.qfe", 7);
+  const Case cases[] = {
+      {"folder", dir_.file("folder.plan"), {"folder.plan: is a directory"}},
+      {"device", "/dev/zero", {"/dev/zero: is not a regular file"}},
+      {"pipe without writer", dir_.file("fifo.plan"), {"fifo.plan: is not a regular file"}},
+      {"every bad line",
+       WritePlan(first + " good.qfe\nlonely\n" + second + " " + nul + "\n" + first + " good.qfe\n" +
+                 second + " gone.qfe\n"),
+       {"site.plan:2: want DEVICE FILE", "site.plan:3: a NUL byte",
+        "site.plan:4: device " + first + " is already on line 1",
+        "site.plan:5: " + dir_.file("gone.qfe") + ": refused: cannot be opened"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    // Run so that a plan that hangs the tool or fills its memory fails the test instead.
+    BackgroundCli upload({"upload", "--plan", c.plan}, dir_.file("out.txt"), dir_.file("err.txt"));
+    CliResult result;
+    result.exitCode = upload.WaitForExit(std::chrono::seconds(20)).value_or(-1);
+    result.err = ReadText(dir_.file("err.txt"));
+    EXPECT_EQ(result.exitCode, 2) << result.err;
+    std::size_t at = 0;
+    for (const std::string& problem : c.problems) {
+      at = result.err.find(problem, at);
+      EXPECT_NE(at, std::string::npos) << problem << " in order in:\n" << result.err;
+    }
+    EXPECT_EQ(Count(result.err, "nothing was sent"), c.problems.size()) << result.err;
+  }
+  EXPECT_TRUE(Recorded(0).empty());
+  EXPECT_TRUE(Recorded(1).empty());
+
+  const CliResult withMark =
+      RunCli({"upload", "--plan", WritePlan("\xEF\xBB\xBF" + first + " good.qfe\n")});
+  EXPECT_EQ(withMark.exitCode, 0) << withMark.err;
+  EXPECT_EQ(Recorded(0), ExpectedFrames(Project(0), false, true));
+}
+
 // The panel refuses slot 5 twice in its first upload only: the retry loads it.
 TEST_F(Site, RetryLoadsAPanelThatFailedOnceAndJsonSaysHowOften) {
   const Bytes file = Project(0);
@@ -234,6 +308,34 @@ TEST_F(Site, CtrlCStopsEveryUploadAfterAWholeFrameAndShowsTheSummary) {
     EXPECT_EQ(size % kFrame, 0u) << "a frame was cut";
     EXPECT_GT(size, 16 * kFrame);
     EXPECT_LT(size, 65 * kFrame);
+  }
+}
+
+// A closed terminal and Ctrl+\ end the run as Ctrl+C does: whole frames and the summary.
+TEST_F(Site, HangUpAndQuitSignalsAlsoStopWithTheSummary) {
+  const std::string path = Write("p.qfe", Project(0));
+  for (const int signal : {SIGHUP, SIGQUIT, SIGTERM}) {
+    SCOPED_TRACE(signal);
+    const std::size_t panel = panels_.size();
+    const std::string first = AddPanel();
+    const std::string second = AddPanel();
+    const std::string outPath = dir_.file("out" + std::to_string(signal) + ".txt");
+    BackgroundCli upload({"upload", path, "--port", first, "--port", second}, outPath,
+                         dir_.file("err.txt"));
+    ASSERT_TRUE(
+        Eventually([&] { return ReadText(outPath).find(second + ": 載入中") != std::string::npos; },
+                   std::chrono::seconds(30)))
+        << ReadText(outPath);
+    upload.Signal(signal);
+    EXPECT_EQ(upload.WaitForExit(std::chrono::seconds(10)), std::optional<int>(1));
+    const std::string out = ReadText(outPath);
+    for (const std::string& device : {first, second}) {
+      EXPECT_NE(RowOf(out, device).find("載入已停止"), std::string::npos) << out;
+    }
+    for (const std::size_t p : {panel, panel + 1}) {
+      EXPECT_EQ(Recorded(p).size() % kFrame, 0u) << "a frame was cut";
+      EXPECT_LT(Recorded(p).size(), 65 * kFrame);
+    }
   }
 }
 

@@ -39,12 +39,15 @@ constexpr const char* kUploadHelp =
     "Many panels at once: give --port once per panel, or --plan PLAN, a text file with one panel\n"
     "a line, \"DEVICE FILE\" (blank lines and # comments allowed; a relative FILE is relative to\n"
     "the plan). Every file is loaded and checked first; a refused or missing file or a repeated\n"
-    "device sends nothing. Each panel has its own port and upload, all running together; one\n"
-    "panel's failure never disturbs the others. While they run: on a terminal one line per panel\n"
+    "device (also two names of one device) sends nothing, and every bad line of a plan is\n"
+    "reported as PLAN:LINE: problem. The plan must be a regular file of at most 4 MiB. Each\n"
+    "panel has its own port and upload, all running together; one panel's failure never\n"
+    "disturbs the others. While they run: on a terminal one line per panel\n"
     "(device, file, bar, N/64, status), redrawn in place; otherwise one line per status change\n"
     "and per 16 slots, prefixed with the device. At the end a summary table: device, file,\n"
-    "slots acknowledged, seconds, tries and the outcome (the status text). Ctrl+C or SIGTERM\n"
-    "stops every upload after its current frame (\"載入已停止\") and prints the summary.\n"
+    "slots acknowledged, seconds, tries and the outcome (the status text). Ctrl+C, SIGTERM,\n"
+    "SIGHUP or SIGQUIT stops every upload after its current frame (\"載入已停止\") and prints\n"
+    "the summary.\n"
     "\n"
     "Options:\n"
     "  -p, --port DEVICE   the serial device of a panel; repeat it for several panels\n"
@@ -52,7 +55,8 @@ constexpr const char* kUploadHelp =
     "  --json              the summary as JSON on stdout (one object per panel) and nothing\n"
     "                      else there; the progress goes to stderr\n"
     "  --retry N           try a failed panel again, up to N times, at once (not after the\n"
-    "                      others); the summary counts the tries\n"
+    "                      others); the summary counts the tries and shows the try that got\n"
+    "                      furthest\n"
     "  -h, --help          show this help\n"
     "\n"
     "Exit status: 0 every panel \"載入成功\", 1 an upload failed, was stopped or its port could\n"
@@ -174,7 +178,7 @@ int RunUpload(const CommandLine& line) {
     }
   }
 
-  std::variant<std::vector<NamedJob>, QString> jobs;
+  std::variant<std::vector<NamedJob>, QStringList> jobs;
   if (planned) {
     if (parser.isSet(portOption)) {
       return UsageError(QStringLiteral("upload: --plan names the ports; leave out --port"),
@@ -200,8 +204,8 @@ int RunUpload(const CommandLine& line) {
     }
     jobs = JobsForPorts(file, *path, devices);
   }
-  if (const QString* problem = std::get_if<QString>(&jobs)) {
-    PrintError(*problem);
+  if (const QStringList* problems = std::get_if<QStringList>(&jobs)) {
+    for (const QString& problem : *problems) PrintError(problem);
     return kExitUsage;
   }
 

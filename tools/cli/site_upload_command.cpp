@@ -12,16 +12,19 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// How often the loop looks for Ctrl+C while no panel reports.
+// How often the loop looks for a stop signal while no panel reports.
 constexpr auto kSignalLook = 100ms;
 
-// Ctrl+C and SIGTERM, held back in every thread and taken by the loop.
+// Ctrl+C, SIGTERM, a closed terminal (SIGHUP) and Ctrl+\ (SIGQUIT), held back in every thread
+// and taken by the loop, so that each ends with whole frames and the summary.
 class StopSignals {
  public:
   StopSignals() {
     sigemptyset(&set_);
     sigaddset(&set_, SIGINT);
     sigaddset(&set_, SIGTERM);
+    sigaddset(&set_, SIGHUP);
+    sigaddset(&set_, SIGQUIT);
     pthread_sigmask(SIG_BLOCK, &set_, &previous_);
   }
   ~StopSignals() { pthread_sigmask(SIG_SETMASK, &previous_, nullptr); }

@@ -1,13 +1,13 @@
 #include "upload_jobs.h"
 
-#include <fstream>
-#include <iterator>
+#include <algorithm>
 
 #include "cli_text.h"
 #include "model/editor_session.h"
 #include "model/list_items.h"
 #include "model/project_document.h"
 #include "model/upload_values.h"
+#include "plan_file.h"
 #include "port_choice.h"
 #include "upload_plan.h"
 
@@ -18,14 +18,11 @@ QString Local(const std::string& bytes) {
   return QString::fromLocal8Bit(bytes);
 }
 
-// The index of the first job whose device repeats an earlier one (`earlier`).
-std::optional<std::size_t> RepeatAmong(const std::vector<NamedJob>& jobs, std::size_t& earlier) {
+std::vector<RepeatedDevice> RepeatsAmong(const std::vector<NamedJob>& jobs) {
   std::vector<std::string> devices;
+  devices.reserve(jobs.size());
   for (const NamedJob& named : jobs) devices.push_back(named.job.device);
-  const std::optional<RepeatedDevice> repeat = FindRepeatedDevice(devices);
-  if (!repeat) return std::nullopt;
-  earlier = repeat->earlier;
-  return repeat->index;
+  return FindRepeatedDevices(devices);
 }
 
 }  // namespace
@@ -44,12 +41,12 @@ std::variant<PanelJob, QString> LoadUploadJob(const std::string& path) {
                   UploadFrameValues(document, {shown.onValue1, shown.offValue, shown.onValue2})};
 }
 
-std::variant<std::vector<NamedJob>, QString> JobsForPorts(
+std::variant<std::vector<NamedJob>, QStringList> JobsForPorts(
     const QString& file, const std::string& path,
     const std::vector<std::pair<QString, std::string>>& ports) {
   std::variant<PanelJob, QString> loaded = LoadUploadJob(path);
   if (const QString* refusal = std::get_if<QString>(&loaded)) {
-    return QStringLiteral("%1: %2; nothing was sent").arg(file, *refusal);
+    return QStringList{QStringLiteral("%1: %2; nothing was sent").arg(file, *refusal)};
   }
   std::vector<NamedJob> jobs;
   for (const auto& [text, raw] : ports) {
@@ -57,46 +54,58 @@ std::variant<std::vector<NamedJob>, QString> JobsForPorts(
     named.job.device = DeviceOfPortArgument(text, raw);
     jobs.push_back(std::move(named));
   }
-  std::size_t earlier = 0;
-  if (const auto repeat = RepeatAmong(jobs, earlier)) {
-    return QStringLiteral("--port %1 names the device of --port %2 again; nothing was sent")
-        .arg(jobs[*repeat].device, jobs[earlier].device);
+  QStringList problems;
+  for (const RepeatedDevice& repeat : RepeatsAmong(jobs)) {
+    problems << QStringLiteral("--port %1 names the device of --port %2 again; nothing was sent")
+                    .arg(jobs[repeat.index].device, jobs[repeat.earlier].device);
   }
+  if (!problems.isEmpty()) return problems;
   return jobs;
 }
 
-std::variant<std::vector<NamedJob>, QString> JobsForPlan(const QString& planName,
-                                                         const std::string& planPath) {
-  std::ifstream in(planPath, std::ios::binary);
-  if (!in) return QStringLiteral("%1: cannot be read; nothing was sent").arg(planName);
-  const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  auto problem = [&](int line, const QString& what) {
-    return QStringLiteral("%1:%2: %3; nothing was sent").arg(planName).arg(line).arg(what);
-  };
-
-  const auto parsed = ParsePlan(text, planPath);
-  if (const PlanProblem* bad = std::get_if<PlanProblem>(&parsed)) {
-    return problem(bad->line, QString::fromStdString(bad->message));
+std::variant<std::vector<NamedJob>, QStringList> JobsForPlan(const QString& planName,
+                                                             const std::string& planPath) {
+  const PlanText text = ReadPlanFile(planPath);
+  if (!text.text) {
+    return QStringList{QStringLiteral("%1: %2; nothing was sent")
+                           .arg(planName, QString::fromStdString(text.problem))};
   }
-  const auto& lines = std::get<std::vector<PlanLine>>(parsed);
+  const ParsedPlan plan = ParsePlan(*text.text, planPath);
+  std::vector<PlanProblem> problems = plan.problems;
+
   std::vector<NamedJob> jobs;
-  for (const PlanLine& line : lines) {
+  jobs.reserve(plan.panels.size());
+  for (const PlanLine& line : plan.panels) {
     const QString file = Local(line.file.string());
     std::variant<PanelJob, QString> loaded = LoadUploadJob(line.file.string());
     if (const QString* refusal = std::get_if<QString>(&loaded)) {
-      return problem(line.line, QStringLiteral("%1: %2").arg(file, *refusal));
+      problems.push_back({line.line, QStringLiteral("%1: %2").arg(file, *refusal).toStdString()});
+      loaded = PanelJob{};  // the device is still checked against the others
     }
     NamedJob named{std::move(std::get<PanelJob>(loaded)), Local(line.device), file};
     named.job.device = DeviceOfPortArgument(named.device, line.device);
     jobs.push_back(std::move(named));
   }
-  std::size_t earlier = 0;
-  if (const auto repeat = RepeatAmong(jobs, earlier)) {
-    return problem(lines[*repeat].line, QStringLiteral("device %1 is already on line %2")
-                                            .arg(jobs[*repeat].device)
-                                            .arg(lines[earlier].line));
+  for (const RepeatedDevice& repeat : RepeatsAmong(jobs)) {
+    problems.push_back(
+        {plan.panels[repeat.index].line, QStringLiteral("device %1 is already on line %2")
+                                             .arg(jobs[repeat.index].device)
+                                             .arg(plan.panels[repeat.earlier].line)
+                                             .toStdString()});
   }
-  return jobs;
+  if (problems.empty() && jobs.empty()) problems.push_back({plan.lines, "the plan names no panel"});
+  if (problems.empty()) return jobs;
+
+  std::stable_sort(problems.begin(), problems.end(),
+                   [](const PlanProblem& a, const PlanProblem& b) { return a.line < b.line; });
+  QStringList lines;
+  for (const PlanProblem& problem : problems) {
+    lines << QStringLiteral("%1:%2: %3; nothing was sent")
+                 .arg(planName)
+                 .arg(problem.line)
+                 .arg(QString::fromStdString(problem.message));
+  }
+  return lines;
 }
 
 }  // namespace qf40::cli

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <optional>
 #include <string>
 #include <variant>
@@ -22,13 +23,15 @@ struct NamedJob {
   QString file;
 };
 
-// One file to every device of `ports` (the text and raw bytes of each --port).
-std::variant<std::vector<NamedJob>, QString> JobsForPorts(
+// One file to every device of `ports` (the text and raw bytes of each --port); every problem
+// otherwise, one a line.
+std::variant<std::vector<NamedJob>, QStringList> JobsForPorts(
     const QString& file, const std::string& path,
     const std::vector<std::pair<QString, std::string>>& ports);
 
-// The panels of the plan at `planPath`; a problem as "PLAN:LINE: problem".
-std::variant<std::vector<NamedJob>, QString> JobsForPlan(const QString& planName,
-                                                         const std::string& planPath);
+// The panels of the plan at `planPath`; otherwise every problem, as "PLAN:LINE: problem" in the
+// order of the lines.
+std::variant<std::vector<NamedJob>, QStringList> JobsForPlan(const QString& planName,
+                                                             const std::string& planPath);
 
 }  // namespace qf40::cli

@@ -1,12 +1,10 @@
 // The plan of a site upload: one panel a line, "DEVICE FILE", with blank lines and # comments.
-// Standard library only.
+// Standard library and POSIX only.
 #pragma once
 
 #include <filesystem>
-#include <optional>
 #include <string>
 #include <string_view>
-#include <variant>
 #include <vector>
 
 namespace qf40::cli {
@@ -22,16 +20,21 @@ struct PlanProblem {
   std::string message;
 };
 
-// The panels of `text`, read from the plan at `planPath`; the first problem otherwise.
-std::variant<std::vector<PlanLine>, PlanProblem> ParsePlan(std::string_view text,
-                                                           const std::filesystem::path& planPath);
+// The panels of `text`, read from the plan at `planPath`, and every line's problem.
+struct ParsedPlan {
+  std::vector<PlanLine> panels;
+  std::vector<PlanProblem> problems;
+  int lines = 0;
+};
+ParsedPlan ParsePlan(std::string_view text, const std::filesystem::path& planPath);
 
-// The first device that names one already listed (the same text, or another name of the same
-// device node), with the index of the one it repeats.
+// A device that names one listed before it: the same text, or another name of the same device
+// node (a link, /dev/serial/by-id/...), with the index of the first one that names it.
 struct RepeatedDevice {
   std::size_t index = 0;
   std::size_t earlier = 0;
 };
-std::optional<RepeatedDevice> FindRepeatedDevice(const std::vector<std::string>& devices);
+// Every repeat, in the order of `devices`; O(n log n), one stat a device.
+std::vector<RepeatedDevice> FindRepeatedDevices(const std::vector<std::string>& devices);
 
 }  // namespace qf40::cli
