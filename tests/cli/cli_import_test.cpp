@@ -9,6 +9,7 @@
 #include "cli/project_fixtures.h"
 #include "support/bytes.h"
 #include "support/panel_oracle.h"
+#include "support/pseudo_terminal.h"
 #include "support/temp_dir.h"
 
 namespace qf40::cli_test {
@@ -64,6 +65,15 @@ TEST(Import, DashWritesTheFileToStandardOutput) {
     EXPECT_EQ(r.err, "");
   }
   EXPECT_EQ(dir.entries(), (std::vector<std::string>{"site.json"}));
+
+  // A terminal gets no binary bytes.
+  PseudoTerminal terminal;
+  const CliResult toTerminal =
+      RunCli({"import", dir.file("site.json"), "-o", "-"}, terminal.SlavePath());
+  EXPECT_EQ(toTerminal.exitCode, 2);
+  EXPECT_NE(toTerminal.err.find("standard output is a terminal"), std::string::npos)
+      << toTerminal.err;
+  EXPECT_TRUE(terminal.ReadFor(std::chrono::milliseconds(200)).empty());
 }
 
 TEST(Import, LayoutOfTheTextDoesNotMatter) {
