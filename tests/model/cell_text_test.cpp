@@ -110,15 +110,15 @@ struct CountCheckCase {
 TEST(CountChecks, RefuseCountsAboveTheirMaximumInBothModes) {
   constexpr auto kHex = DisplayMode::Hex;
   constexpr auto kAscii = DisplayMode::Ascii;
+  // ASCII mode counts the byte the cell stores: "3" is 0x33, 51 bytes.
   const CountCheckCase cases[] = {
-      {kHex, 0, U"2D", true},         {kHex, 0, U"2E", false},       {kHex, 0, U"G1", true},
-      {kHex, 0, U"9", true},          {kHex, 0, U"FF", false},       {kHex, 48, U"0F", true},
-      {kHex, 48, U"10", false},       {kHex, 66, U"10", false},      {kHex, 66, U"F", true},
-      {kHex, 66, U"", true},          {kHex, 0, U"2D7", true},       {kHex, 0, U"zz", true},
-      // ASCII mode counts the byte the cell stores: "3" is 0x33, 51 bytes.
-      {kAscii, 0, U"3", false},       {kAscii, 0, U"-", true},       {kAscii, 0, U".", false},
-      {kAscii, 48, U"Enter", true},   {kAscii, 48, U"\x10", false}, {kAscii, 66, U"\x0F", true},
-      {kAscii, 66, U"F5", false},     {kAscii, 0, U"", true},        {kAscii, 0, U"Space", true},
+      {kHex, 0, U"2D", true},       {kHex, 0, U"2E", false},      {kHex, 0, U"G1", true},
+      {kHex, 0, U"9", true},        {kHex, 0, U"FF", false},      {kHex, 48, U"0F", true},
+      {kHex, 48, U"10", false},     {kHex, 66, U"10", false},     {kHex, 66, U"F", true},
+      {kHex, 66, U"", true},        {kHex, 0, U"2D7", true},      {kHex, 0, U"zz", true},
+      {kAscii, 0, U"3", false},     {kAscii, 0, U"-", true},      {kAscii, 0, U".", false},
+      {kAscii, 48, U"Enter", true}, {kAscii, 48, U"\x10", false}, {kAscii, 66, U"\x0F", true},
+      {kAscii, 66, U"F5", false},   {kAscii, 0, U"", true},       {kAscii, 0, U"Space", true},
       {kAscii, 0, U" Space", true}};
   for (const auto& c : cases) {
     CellTexts cells;
