@@ -45,6 +45,7 @@ TForm1::TForm1(qf40::serial::SerialPort& port, qf40::protocol::Port& testPort,
   InstallKeyboardPaths();
   if (view_ == View::Service) ShowServiceView();
   SetFieldTips();
+  recordedLists_ = TransmissionLists();
   // The client area never changes size; the menu bar sits above it.
   layout()->setSizeConstraint(QLayout::SetFixedSize);
 }
@@ -109,6 +110,7 @@ void TForm1::SetTitle() {
   // "*" before the name while the project differs from its file.
   const QString mark = session_.Changed() ? QStringLiteral("*") : QString();
   setWindowTitle(TitlePrefix() + mark + QFile::decodeName(session_.FileName().c_str()));
+  UpdateProjectItems();
 }
 
 void TForm1::ShowPortMessage(const qf40::serial::PortMessage& message) {

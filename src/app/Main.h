@@ -288,6 +288,8 @@ class TForm1 : public QMainWindow,
   Unsaved SettleUnsavedChanges();
   void LoadProjectFrom(const QString& path);
   SaveOutcome SaveThroughDialog();
+  // Before a layout (or a file) there is nothing to save: says so, true.
+  bool RefuseSaveWithoutProject();
   qf40::ProjectSettings ShownSettings() const;
   void ClearCells();
   bool PrepareNewProject();
@@ -315,6 +317,8 @@ class TForm1 : public QMainWindow,
   QString KeyNumberText() const;
   void BuildEditMenu();
   void UpdateUploadItem();
+  // "儲存檔案", "另存新檔..." and "載入" as the project allows.
+  void UpdateProjectItems();
   void ShowCoverText(const QString& text);
   void SelectListItem(QComboBox* list, int item);
   void ShowPortMessage(const qf40::serial::PortMessage& message);
@@ -371,6 +375,8 @@ class TForm1 : public QMainWindow,
   QUndoStack* undoStack_ = nullptr;
   QMenu* recentFilesMenu_ = nullptr;
   QString keysOutsideNote_;  // the status line's note of the last conversion
+  // The transmission lists as the last undo step left them, where a list change's step starts.
+  qf40::LineSettingsLists recordedLists_;
   QAction* undoItem_ = nullptr;
   QAction* redoItem_ = nullptr;
   qf40::KeyPositions keyPositions_;

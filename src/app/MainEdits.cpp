@@ -64,7 +64,9 @@ bool TForm1::SettleKeyEdit() {
       StoreKey();
       return !session_.KeyEditPending();
     case Dialogs::Answer::No:
+      // The fields show the key as stored again, as a save or an upload then takes it.
       session_.DropKeyEdit();
+      ShowKey();
       return true;
     case Dialogs::Answer::Cancel:
       break;
@@ -73,10 +75,14 @@ bool TForm1::SettleKeyEdit() {
 }
 
 void TForm1::RecordEdit(const QString& what, const std::function<void()>& change) {
-  const qf40::SessionSnapshot before = session_.Snapshot();
+  // A list the user changed already shows its new item: the step starts from the one before.
+  qf40::SessionSnapshot before = session_.Snapshot();
+  before.lists = recordedLists_;
   change();
   qf40::SessionSnapshot after = session_.Snapshot();
-  if (after.table != before.table) {
+  after.lists = TransmissionLists();
+  recordedLists_ = after.lists;
+  if (after != before) {
     undoStack_->push(
         new app::TableEdit(what, before, std::move(after),
                            [this](const qf40::SessionSnapshot& state) { RestoreEdit(state); }));
@@ -87,6 +93,11 @@ void TForm1::RecordEdit(const QString& what, const std::function<void()>& change
 // The key the step acted on is shown as it was; a convert taken back brings back its picture.
 void TForm1::RestoreEdit(const qf40::SessionSnapshot& snapshot) {
   session_.Restore(snapshot);
+  SelectListItem(baudList(), snapshot.lists.baud);
+  SelectListItem(parityList(), snapshot.lists.parity);
+  SelectListItem(dataBitsList(), snapshot.lists.dataBits);
+  SelectListItem(stopBitsList(), snapshot.lists.stopBits);
+  recordedLists_ = snapshot.lists;
   const auto layout = qf40::RecognizeLayout(session_.Table().record(qf40::kHeaderSlot));
   if (layout && *layout != shownLayout_) ShowLayoutPicture(*layout);
   PaintSelection();
@@ -113,4 +124,5 @@ void TForm1::AfterUndoOrRedo() {
 
 void TForm1::ForgetEdits() {
   undoStack_->clear();
+  recordedLists_ = TransmissionLists();
 }

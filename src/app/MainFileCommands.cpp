@@ -58,12 +58,14 @@ void TForm1::BuildFileCommands() {
 }
 
 TForm1::SaveOutcome TForm1::SaveInPlaceOrAsk() {
+  if (RefuseSaveWithoutProject()) return SaveOutcome::Failed;
   const std::optional<std::string> own = session_.InPlaceSaveTarget();
   if (!own) return SaveThroughDialog();
   return SaveTo(QFile::decodeName(own->c_str()), /*inPlace=*/true);
 }
 
 void TForm1::SaveAsClick() {
+  if (!SettleKeyEdit()) return;
   SaveThroughDialog();
 }
 

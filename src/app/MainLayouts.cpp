@@ -14,6 +14,7 @@ void TForm1::ApplyLayout(int layout) {
 // The picture, key colours and marker of a layout the document has just applied.
 void TForm1::ShowLayout(int layout, bool keyPrepared) {
   ShowLayoutPicture(layout);
+  UpdateProjectItems();
   ShowSelection(Qt::LeftButton, keyPrepared);
   nameCells_[0]->setFocus();
   ShowKey();

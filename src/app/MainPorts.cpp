@@ -247,5 +247,7 @@ void TForm1::AdoptPanelHeader(const qf40::KeyRecord& header) {
 }
 
 void TForm1::N3Click() {
-  if (uploadDialog_ != nullptr) uploadDialog_->ShowModal();
+  // The panel gets what the fields show: typed cells are stored or dropped first.
+  if (uploadDialog_ == nullptr || !SettleKeyEdit() || !session_.UploadEnabled()) return;
+  uploadDialog_->ShowModal();
 }

@@ -30,6 +30,14 @@ void TForm1::UpdateUploadItem() {
   uploadItem_->setEnabled(session_.UploadEnabled());
 }
 
+// Before a layout there is no project to save or to upload.
+void TForm1::UpdateProjectItems() {
+  UpdateUploadItem();
+  const bool canSave = session_.CanSave();
+  findChild<QAction*>(QStringLiteral("N7"))->setEnabled(canSave);
+  findChild<QAction*>(QStringLiteral("SaveAsItem"))->setEnabled(canSave);
+}
+
 void TForm1::ShowCoverText(const QString& text) {
   label64_->setText(text);
   label64_->adjustSize();
@@ -90,14 +98,23 @@ bool TForm1::FormClose() {
 }
 
 bool TForm1::SaveProject() {
+  // A save takes what the fields show: typed cells are stored or dropped first.
+  if (!SettleKeyEdit()) return false;
   return SaveInPlaceOrAsk() == SaveOutcome::Saved;
 }
 
 TForm1::SaveOutcome TForm1::SaveThroughDialog() {
+  if (RefuseSaveWithoutProject()) return SaveOutcome::Failed;
   const std::optional<QString> chosen =
       dialogs_.SaveFileName(this, DialogStartFor(session_.SaveProposal()));
   if (!chosen) return SaveOutcome::Cancelled;
   return SaveTo(*chosen);
+}
+
+bool TForm1::RefuseSaveWithoutProject() {
+  if (session_.CanSave()) return false;
+  dialogs_.Message(this, app::text::kErrorTitle, app::text::kNoLayoutToSave, Dialogs::Icon::Error);
+  return true;
 }
 
 TForm1::SaveOutcome TForm1::SaveTo(const QString& path, bool inPlace) {
@@ -142,6 +159,7 @@ void TForm1::LoadProjectFrom(const QString& path) {
     SelectListItem(parityList(), result.settings->parity);
     SelectListItem(dataBitsList(), result.settings->dataBits);
     SelectListItem(stopBitsList(), result.settings->stopBits);
+    recordedLists_ = TransmissionLists();
   }
   ShowKey();
   SetTitle();

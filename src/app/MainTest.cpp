@@ -97,14 +97,9 @@ std::uint8_t TForm1::CurrentLineSettingsByte() const {
 
 void TForm1::StoreLineSettingsByte(std::uint8_t value) {
   if (!CurrentKeyValid()) return;
+  // The key's stores keep this byte; the lists, and so every other key, stay as they were.
   RecordEdit(app::text::kKeyLineSettingsStep.arg(KeyNumberText()),
              [this, value] { session_.SetKeyLineSettings(value); });
-  // The lists show the choice too, so the next store writes the same byte.
-  const qf40::DecodedLineSettings shown = qf40::DecodeLineSettingsByte(value);
-  SelectListItem(baudList(), shown.baud);
-  if (shown.parity) SelectListItem(parityList(), *shown.parity);
-  SelectListItem(dataBitsList(), shown.dataBits);
-  SelectListItem(stopBitsList(), shown.stopBits);
   ShowKey();
 }
 

@@ -19,6 +19,9 @@ inline const QString kKeyEditQuestion = QStringLiteral("是否儲存按鍵 %1 �
 inline const QString kSaveFailed = QStringLiteral("無法儲存檔案 %1\n%2");
 // Added when the project's own file could not be replaced.
 inline const QString kSaveElsewhereHint = QStringLiteral("請用「另存新檔...」存到其他位置。");
+// A save before any layout was chosen: nothing that a panel could use.
+inline const QString kNoLayoutToSave =
+    QStringLiteral("尚未選擇按鍵版面，沒有可儲存的專案。\n請先從「開新檔案」選擇版面。");
 
 // The file menu's items beside the described ones.
 inline const QString kSaveAsItem = QStringLiteral("另存新檔...(&A)");

@@ -74,9 +74,15 @@ CellTexts ShowDataCells(ConstRecordView record, DisplayMode mode) {
   return cells;
 }
 
-bool CountsWithinLimits(const CellTexts& cells) {
+bool CountsWithinLimits(const CellTexts& cells, DisplayMode mode) {
+  auto count = [mode](std::u32string_view text) {
+    if (mode == DisplayMode::Hex) return CountFromText(text);
+    // 0xFF is what an empty count stores in either mode.
+    const std::uint8_t stored = AsciiCellByte(text);
+    return stored == kEmpty ? 0 : static_cast<int>(stored);
+  };
   for (const auto& range : kCountedRanges) {
-    if (CountFromText(cells[range.countCell]) > range.maximum) return false;
+    if (count(cells[range.countCell]) > range.maximum) return false;
   }
   return true;
 }

@@ -27,8 +27,9 @@ CellTexts ShowDataCells(ConstRecordView record, DisplayMode mode);
 // Fills "FF" into empty cells inside the ranges counted by cells 0, 48 and 66.
 void FillCountedRanges(CellTexts& cells);
 
-// The three count checks: true when every count is within its maximum (45, 15, 15).
-bool CountsWithinLimits(const CellTexts& cells);
+// The three count checks: true when every count is within its maximum (45, 15, 15). In ASCII
+// mode a count is the byte its cell stores, so that no file or upload carries one past its limit.
+bool CountsWithinLimits(const CellTexts& cells, DisplayMode mode);
 
 // Writes record bytes 8..107 from the cell texts. In ASCII mode bytes 8..110 are first set to
 // 0xFF, so the copies of the global values at 108..110 end as 0xFF.

@@ -26,14 +26,33 @@ void EditorSession::PortClosed() {
   uploadEnabled_ = false;
 }
 
+void EditorSession::ForgetOwnLineSettings(int slot) {
+  if (KeyTable::ValidSlot(slot)) ownLineSettings_.reset(static_cast<std::size_t>(slot));
+}
+
+void EditorSession::ForgetSelectionsOwnLineSettings(int before, int after, bool prepared) {
+  if (before != after && KeyTable::ValidSlot(before) &&
+      IsUnused(document_.Table().record(before))) {
+    ForgetOwnLineSettings(before);
+  }
+  if (prepared) ForgetOwnLineSettings(after);
+}
+
 bool EditorSession::SelectKey(int key, Button button, std::uint8_t lineSettings) {
-  return document_.SelectKey(key, button, lineSettings);
+  const int before = CurrentKey();
+  const bool prepared = document_.SelectKey(key, button, lineSettings);
+  ForgetSelectionsOwnLineSettings(before, CurrentKey(), prepared);
+  return prepared;
 }
 
 StoreResult EditorSession::Store(const KeyFields& fields) {
-  const StoreResult result =
-      StoreKeyFields(document_.Table(), document_.CurrentKey(), fields, displayMode_);
+  const int key = CurrentKey();
+  const bool ownByte =
+      KeyTable::ValidSlot(key) && ownLineSettings_.test(static_cast<std::size_t>(key));
+  const std::uint8_t own = ownByte ? document_.Table().at(key, field::kLineSettings) : 0;
+  const StoreResult result = StoreKeyFields(document_.Table(), key, fields, displayMode_);
   if (result == StoreResult::Stored) {
+    if (ownByte) document_.Table().at(key, field::kLineSettings) = own;
     changed_ = true;
     keyEditPending_ = false;
   }
@@ -43,6 +62,7 @@ StoreResult EditorSession::Store(const KeyFields& fields) {
 void EditorSession::ClearKeyByButton() {
   if (!HasCurrentKey()) return;
   ClearKeyRecord(document_.Table().record(CurrentKey()), /*confirmed=*/cellsEdited_);
+  ForgetOwnLineSettings(CurrentKey());
   cellsEdited_ = false;
   keyEditPending_ = false;
   changed_ = true;
@@ -51,6 +71,7 @@ void EditorSession::ClearKeyByButton() {
 void EditorSession::ClearKeyByMenu() {
   if (!HasCurrentKey()) return;
   ClearKeyRecord(document_.Table().record(CurrentKey()), /*confirmed=*/false);
+  ForgetOwnLineSettings(CurrentKey());
   keyEditPending_ = false;
   changed_ = true;
 }
@@ -64,6 +85,7 @@ void EditorSession::CopyKey() {
 void EditorSession::PasteKey() {
   if (!HasCurrentKey()) return;
   PasteRecord(document_.Table(), CurrentKey(), clipboard_);
+  ForgetOwnLineSettings(CurrentKey());
   keyEditPending_ = false;
 }
 
@@ -74,17 +96,24 @@ void EditorSession::RenameKey(int slot, std::string_view cp950) {
   if (CopyRecord(document_.Table().record(slot)) != before) changed_ = true;
 }
 
+// Both rewrite bytes the file keeps, so both mark the project.
 void EditorSession::SetKeyLineSettings(std::uint8_t value) {
   if (!HasCurrentKey()) return;
   document_.Table().at(CurrentKey(), field::kLineSettings) = value;
+  ownLineSettings_.set(static_cast<std::size_t>(CurrentKey()));
+  changed_ = true;
 }
 
 void EditorSession::SetLineSettingsOfKeys(std::uint8_t value) {
   WriteLineSettingsToKeys(document_.Table(), value);
+  ownLineSettings_.reset();
+  changed_ = true;
 }
 
 bool EditorSession::Convert(int layout, std::uint8_t lineSettings) {
+  const int before = CurrentKey();
   const bool prepared = document_.ApplyLayout(layout, lineSettings);
+  ForgetSelectionsOwnLineSettings(before, CurrentKey(), prepared);
   changed_ = true;
   keyEditPending_ = false;
   return prepared;
@@ -101,13 +130,18 @@ void EditorSession::StartNewProject(bool keepFileName) {
   keyEditPending_ = false;
   showsRefusedFile_ = false;
   fileIsOwn_ = false;
+  fileOpened_ = false;
+  ownLineSettings_.reset();
   document_.StartNew();
   uploadEnabled_ = !portClosed_;
 }
 
 bool EditorSession::ApplyLayout(int layout, std::uint8_t lineSettings) {
   keyEditPending_ = false;
-  return document_.ApplyLayout(layout, lineSettings);
+  const int before = CurrentKey();
+  const bool prepared = document_.ApplyLayout(layout, lineSettings);
+  ForgetSelectionsOwnLineSettings(before, CurrentKey(), prepared);
+  return prepared;
 }
 
 LoadResult EditorSession::Load(const std::string& fileName, const LoadedProject& loaded,
@@ -116,6 +150,8 @@ LoadResult EditorSession::Load(const std::string& fileName, const LoadedProject&
   fileName_ = fileName;
   showsRefusedFile_ = !result.accepted;
   fileIsOwn_ = result.accepted;
+  fileOpened_ = true;
+  ownLineSettings_.reset();
   changed_ = false;
   keyEditPending_ = false;
   uploadEnabled_ = result.accepted && !portClosed_;
@@ -136,17 +172,23 @@ void EditorSession::SwitchDisplayMode(DisplayMode mode) {
   document_.Clear();
   fileName_ = kNewProjectFileName;
   fileIsOwn_ = false;
+  fileOpened_ = false;
+  ownLineSettings_.reset();
   changed_ = false;
   keyEditPending_ = false;
   displayMode_ = mode;
 }
 
 SessionSnapshot EditorSession::Snapshot() const {
-  return {.table = document_.Table(), .currentKey = document_.CurrentKey()};
+  return {.table = document_.Table(),
+          .currentKey = document_.CurrentKey(),
+          .ownLineSettings = ownLineSettings_,
+          .lists = {}};
 }
 
 void EditorSession::Restore(const SessionSnapshot& snapshot) {
   document_.Restore(snapshot.table, snapshot.currentKey);
+  ownLineSettings_ = snapshot.ownLineSettings;
   keyEditPending_ = false;
 }
 

@@ -3,6 +3,7 @@
 // table goes through one entry point per operation, so each can be recorded and taken back.
 #pragma once
 
+#include <bitset>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -11,6 +12,7 @@
 #include "model/cell_text.h"
 #include "model/key_fields.h"
 #include "model/key_record.h"
+#include "model/line_settings.h"
 #include "model/project_document.h"
 #include "model/project_file.h"
 
@@ -18,10 +20,14 @@ namespace qf40 {
 
 inline constexpr std::string_view kNewProjectFileName = "NU.qfe";
 
-// What an operation can be taken back to: the table and the key it acted on.
+// What an operation can be taken back to: the table and the key it acted on, the keys whose line
+// settings byte is their own, and the transmission lists the window showed with them (the
+// window's to fill and to show again: they are saved with the table and written into its keys).
 struct SessionSnapshot {
   KeyTable table;
   int currentKey = -1;
+  std::bitset<kSlotCount> ownLineSettings;
+  LineSettingsLists lists;
   bool operator==(const SessionSnapshot&) const = default;
 };
 
@@ -57,8 +63,10 @@ class EditorSession {
   DisplayMode Mode() const { return displayMode_; }
   const KeyRecord& Clipboard() const { return clipboard_; }
 
-  // "載入" is offered while a port is chosen and the project was not refused.
-  bool UploadEnabled() const { return uploadEnabled_; }
+  // "載入" is offered while a port is chosen, the project was not refused and has a layout.
+  bool UploadEnabled() const { return uploadEnabled_ && document_.HasLayout(); }
+  // There is a project to save: a layout was chosen or a file opened (a refused one too).
+  bool CanSave() const { return fileOpened_ || document_.HasLayout(); }
   void PortChosen();
   void PortClosed();
 
@@ -76,9 +84,9 @@ class EditorSession {
   // Writes `cp950` as the key name of `slot` and marks the project when the name changed; a
   // no-op for a slot outside the table.
   void RenameKey(int slot, std::string_view cp950);
-  // The current key's own line settings byte; the project stays unchanged.
+  // The current key's own line settings byte, which its stores then keep.
   void SetKeyLineSettings(std::uint8_t value);
-  // The transmission lists' byte into every key record.
+  // The transmission lists' byte into every key record, over the keys' own bytes.
   void SetLineSettingsOfKeys(std::uint8_t value);
   // The table taken to another layout; key 1 becomes current. True when key 1 was prepared.
   bool Convert(int layout, std::uint8_t lineSettings);
@@ -100,6 +108,10 @@ class EditorSession {
   void Restore(const SessionSnapshot& snapshot);
 
  private:
+  // A key that was discarded, prepared, cleared or pasted no longer has a byte of its own.
+  void ForgetOwnLineSettings(int slot);
+  void ForgetSelectionsOwnLineSettings(int before, int after, bool prepared);
+
   ProjectDocument document_;
   bool changed_ = false;
   bool cellsEdited_ = false;
@@ -111,6 +123,9 @@ class EditorSession {
   KeyRecord clipboard_{};
   bool portClosed_ = false;
   bool uploadEnabled_ = false;
+  bool fileOpened_ = false;
+  // Keys whose line settings byte the key's own dialog set: their stores keep it.
+  std::bitset<kSlotCount> ownLineSettings_;
 };
 
 }  // namespace qf40

@@ -70,7 +70,7 @@ ShownKey ShowKeyFields(const KeyTable& table, int current, DisplayMode mode) {
 StoreResult StoreKeyFields(KeyTable& table, int current, const KeyFields& fields,
                            DisplayMode mode) {
   if (!KeyTable::ValidSlot(current)) return StoreResult::NoCurrentKey;
-  if (!CountsWithinLimits(fields.cells)) return StoreResult::CountTooLarge;
+  if (!CountsWithinLimits(fields.cells, mode)) return StoreResult::CountTooLarge;
 
   auto r = table.record(current);
   // A name the user gave survives; a key stored for the first time is called "OK".

@@ -1,5 +1,7 @@
 #include "model/layouts.h"
 
+#include <algorithm>
+
 namespace qf40 {
 
 namespace {
@@ -117,6 +119,16 @@ std::optional<int> RecognizeLayout(ConstRecordView header) {
     return std::nullopt;
   }
   return std::nullopt;
+}
+
+bool HeaderHasKeyMap(ConstRecordView header) {
+  for (int g = 0; g < header::kKeyMapGroups; ++g) {
+    const auto group = header.subspan(header::kKeyMap + 4 * static_cast<std::size_t>(g), 4);
+    const bool blank = std::ranges::all_of(group, [](std::uint8_t b) { return b == 0xFF; }) ||
+                       std::ranges::all_of(group, [](std::uint8_t b) { return b == 0; });
+    if (!blank) return true;
+  }
+  return false;
 }
 
 std::vector<int> KeysInUseOutside(const KeyTable& table, int layout) {

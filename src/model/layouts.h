@@ -55,6 +55,9 @@ Point SelectionMarkerPlace(const KeyPositions& positions, int currentKey);
 // The layout a header's key map and model byte stand for, if any.
 std::optional<int> RecognizeLayout(ConstRecordView header);
 int CountKeyMapGroups(ConstRecordView header);
+// A panel header of a layout says where its keys are: some key-map group is neither all 0xFF,
+// as at start-up, nor all zero, as in a cleared project before its layout.
+bool HeaderHasKeyMap(ConstRecordView header);
 
 // The keypad keys in use (slots 0 to 11) that `layout` has no place for. A conversion keeps
 // them in the table and the file; the panel just cannot reach them.

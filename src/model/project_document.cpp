@@ -33,6 +33,10 @@ ProjectDocument::ProjectDocument() {
   ResetTableAtStartup(table_);
 }
 
+bool ProjectDocument::HasLayout() const {
+  return HeaderHasKeyMap(table_.record(kHeaderSlot));
+}
+
 bool ProjectDocument::SelectKey(int key, Button button, std::uint8_t lineSettings) {
   return SelectKeyRecord(table_, currentKey_, key, RecordButton(button), lineSettings);
 }
@@ -68,8 +72,9 @@ LoadResult ProjectDocument::Load(const LoadedProject& loaded, std::uint8_t lineS
   advancedOpen_ = loaded.accepted() && Kind() == ProjectKind::Advanced;
 
   LoadResult result{.accepted = loaded.accepted(), .layout = {}, .settings = loaded.settings};
-  // A refused file left a table of 0xFF, in which no layout is recognised.
-  result.layout = RecognizeLayout(table_.record(kHeaderSlot));
+  // A refused file left a table of 0xFF, in which no layout is recognised; nor is one in a
+  // header without a key map, saved before a layout was chosen (its zeros are no key groups).
+  if (HasLayout()) result.layout = RecognizeLayout(table_.record(kHeaderSlot));
   if (result.layout) result.keyPrepared = ApplyLayout(*result.layout, lineSettings);
   return result;
 }

@@ -42,6 +42,9 @@ class ProjectDocument {
   bool UploadsBoxValues() const { return advancedOpen_; }
   // Both checks of the last load passed (true until a file is refused): the upload may be offered.
   bool UploadAllowed() const { return loadedOk_ && signatureOk_; }
+  // The panel header holds a layout's key map: not so before a layout is chosen, and a panel
+  // given such a header would have no keys.
+  bool HasLayout() const;
 
   // Slot of the current key, -1 before the first selection.
   int CurrentKey() const { return currentKey_; }

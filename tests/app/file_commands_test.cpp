@@ -202,6 +202,120 @@ TEST_F(FileCommandsTest, CtrlSAsksWhereWhenTheProjectHasNoFileOfItsOwn) {
   }
 }
 
+// A save takes what the fields show: cells typed into and not stored are asked about first, as
+// leaving the key does, and the file then holds what the window shows.
+TEST_F(FileCommandsTest, SavingAsksAboutTypedCellsAndWritesWhatTheWindowShows) {
+  struct Case {
+    const char* command;
+    Answer answer;
+  };
+  const Case cases[] = {
+      {"Ctrl+S", Answer::Cancel},  {"Ctrl+S", Answer::No},  {"Ctrl+S", Answer::Yes},
+      {"Save As", Answer::Cancel}, {"Save As", Answer::No}, {"Save As", Answer::Yes},
+  };
+  const QString path = Path(QStringLiteral("keys.qfe"));
+  const QString copy = Path(QStringLiteral("copy.qfe"));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.command) + " answer " + std::to_string(static_cast<int>(c.answer)));
+    QFile::remove(copy);
+    Open(Write(QStringLiteral("keys.qfe"), NewProjectBytes(5)));
+    EditKey(0, QStringLiteral("31"));
+    Shortcut(Qt::Key_S, Qt::ControlModifier);
+    ASSERT_FALSE(session().Changed());
+    ClickCell(1);
+    DataCell(1)->selectAll();
+    Type(QStringLiteral("39"));  // not stored
+    const bool saveAs = std::string(c.command) == "Save As";
+
+    dialogs.AnswerChoice(c.answer);
+    if (saveAs && c.answer != Answer::Cancel) dialogs.ChooseSave(copy);
+    if (saveAs) {
+      Trigger("SaveAsItem");
+    } else {
+      Shortcut(Qt::Key_S, Qt::ControlModifier);
+    }
+
+    ASSERT_FALSE(dialogs.calls().empty());
+    EXPECT_EQ(dialogs.calls()[0].text, QStringLiteral("是否儲存按鍵 1 的變更?"));
+    EXPECT_TRUE(dialogs.ScriptUsed());
+    const QString written = saveAs ? copy : path;
+    switch (c.answer) {
+      case Answer::Cancel:  // no save: the typed cell waits for its answer
+        EXPECT_EQ(DataCell(1)->text(), QStringLiteral("39"));
+        EXPECT_TRUE(session().KeyEditPending());
+        EXPECT_EQ(static_cast<std::uint8_t>(Read(path)[9]), 0x31);
+        EXPECT_FALSE(QFile::exists(copy));
+        break;
+      case Answer::No:  // dropped: the window shows the key as the file holds it
+        EXPECT_EQ(DataCell(1)->text(), QStringLiteral("31"));
+        EXPECT_EQ(static_cast<std::uint8_t>(Read(written)[9]), 0x31);
+        EXPECT_FALSE(session().Changed());
+        break;
+      case Answer::Yes:  // stored, then saved
+        EXPECT_EQ(DataCell(1)->text(), QStringLiteral("39"));
+        EXPECT_EQ(static_cast<std::uint8_t>(Read(written)[9]), 0x39);
+        EXPECT_FALSE(session().Changed());
+        break;
+    }
+    dialogs.Reset();
+    if (session().KeyEditPending()) dialogs.AnswerChoice(Answer::No);
+    if (session().Changed()) dialogs.AnswerChoice(Answer::No);
+    NewProject(5);
+    ASSERT_TRUE(dialogs.ScriptUsed());
+    dialogs.Reset();
+  }
+}
+
+// Before a layout the project has no panel header: "儲存檔案", "另存新檔..." and "載入" are off,
+// and a save reached through the question about unsaved changes is refused with its reason.
+TEST_F(FileCommandsTest, NothingToSaveOrUploadBeforeALayout) {
+  auto expectItems = [this](bool save, bool upload) {
+    EXPECT_EQ(Item("N7")->isEnabled(), save);
+    EXPECT_EQ(Item("SaveAsItem")->isEnabled(), save);
+    EXPECT_EQ(Item("N3")->isEnabled(), upload);
+  };
+  {
+    SCOPED_TRACE("start-up");
+    expectItems(false, false);
+    Shortcut(Qt::Key_S, Qt::ControlModifier);
+    Shortcut(Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_TRUE(dialogs.calls().empty()) << "no save dialog";
+  }
+  {
+    SCOPED_TRACE("new 3 x 4");
+    NewProject(5);
+    expectItems(true, true);
+  }
+  {
+    SCOPED_TRACE("display mode");
+    Trigger("ASCII1");
+    expectItems(false, false);
+    // Key 1 stays current: a store marks the project, and a quit asks about it.
+    Store();
+    ASSERT_TRUE(session().Changed());
+    dialogs.AnswerChoice(Answer::Yes);
+    dialogs.ExpectMessage();
+    form().close();
+    ASSERT_EQ(dialogs.calls().size(), 2u);
+    EXPECT_EQ(dialogs.calls()[1].title, QStringLiteral("錯誤"));
+    EXPECT_TRUE(dialogs.calls()[1].text.startsWith(QStringLiteral("尚未選擇按鍵版面")))
+        << dialogs.calls()[1].text.toStdString();
+    EXPECT_TRUE(form().isVisible()) << "the work stays";
+    dialogs.Reset();
+  }
+  {
+    SCOPED_TRACE("converted");
+    Convert(2);
+    expectItems(true, true);
+  }
+  {
+    SCOPED_TRACE("refused file");
+    dialogs.AnswerChoice(Answer::No);
+    Open(Write(QStringLiteral("notes.qfe"), QByteArray("not a project")));
+    expectItems(true, false);  // it may be saved elsewhere, as always
+  }
+}
+
 // The file's folder gone: the box says what failed and how to keep the work; the project stays
 // unsaved.
 TEST_F(FileCommandsTest, FailedSaveInPlaceSaysSaveElsewhere) {

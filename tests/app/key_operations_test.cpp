@@ -30,6 +30,8 @@ class KeyOperationsTest : public EditorTest {
   }
   // Saving clears the change mark, so that what follows shows whether it sets it again.
   void SaveToFile() {
+    // Typed cells not stored are dropped: the save takes the key as stored.
+    if (session().KeyEditPending()) dialogs.AnswerChoice(Dialogs::Answer::No);
     if (!session().InPlaceSaveTarget()) {
       dialogs.ChooseSave(folder_.filePath(QStringLiteral("keys.qfe")));
     }
@@ -252,12 +254,37 @@ TEST_F(KeyOperationsTest, TransmissionListsRewriteKeySlotsOnly) {
   EXPECT_TRUE(session().Changed()) << "left as the store set it";
 }
 
-TEST_F(KeyOperationsTest, TransmissionListsDoNotMarkAChange) {
+// A list rewrites every key and the file's settings block: the project is marked, and one undo
+// takes the list and the keys back together, so that the file never disagrees with itself.
+TEST_F(KeyOperationsTest, TransmissionListsMarkAChangeThatUndoTakesBackWhole) {
   ASSERT_FALSE(session().Changed());
+  ASSERT_EQ(List(8)->currentText(), QStringLiteral("9600"));
+  const std::uint8_t key1 = Byte(0, 3);
+  const std::uint8_t key2 = Byte(1, 3);
   List(8)->setFocus();
   QTest::keyClick(List(8), Qt::Key_Down);
+  EXPECT_EQ(List(8)->currentText(), QStringLiteral("14400"));
   EXPECT_EQ(Byte(0, 3), 0x68);
+  EXPECT_EQ(Byte(1, 3), 0x68);
+  EXPECT_TRUE(session().Changed());
+  EXPECT_TRUE(form().windowTitle().startsWith(TForm1::TitlePrefix() + QStringLiteral("*")));
+
+  Trigger("UndoItem");
+  EXPECT_EQ(List(8)->currentText(), QStringLiteral("9600"));
+  EXPECT_EQ(Byte(0, 3), key1);
+  EXPECT_EQ(Byte(1, 3), key2);
   EXPECT_FALSE(session().Changed());
+  Trigger("RedoItem");
+  EXPECT_EQ(List(8)->currentText(), QStringLiteral("14400"));
+  EXPECT_EQ(Byte(1, 3), 0x68);
+  EXPECT_TRUE(session().Changed());
+
+  // Saved, the settings block and the keys agree.
+  SaveToFile();
+  Trigger("UndoItem");
+  EXPECT_TRUE(session().Changed());
+  EXPECT_EQ(List(8)->currentText(), QStringLiteral("9600"));
+  EXPECT_EQ(Byte(0, 3), key1);
 }
 
 }  // namespace

@@ -340,6 +340,7 @@ TEST_F(ProjectFileTest, LoadSelectsTheListsWithoutRewritingKeys) {
 TEST_F(ProjectFileTest, ShortFileLeavesTheListsAndUnopenableFileIsRefused) {
   NewProject(5);
   List(8)->setCurrentIndex(2);
+  dialogs.AnswerChoice(Answer::No);  // the list change is an unsaved change
   Open(Write("short.qfe", QByteArray(100, '\0')));
   EXPECT_EQ(List(8)->currentIndex(), 2);
   EXPECT_FALSE(session().Document().LoadedOk());

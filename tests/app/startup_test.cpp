@@ -88,7 +88,7 @@ TEST_F(StartupTest, MenusCarryTheirRunTimeCaptionsAndStates) {
       {"File1Item", "檔案(&F)", true, true},
       {"New1Item", "開新檔案(&N)", true, true},
       {"N6", "開啟舊檔(&O)", true, true},
-      {"N7", "儲存檔案(&S)", true, true},
+      {"N7", "儲存檔案(&S)", true, false},  // no layout yet: nothing to save
       {"Setup1Item", "設定(&S)", true, true},
       {"COM1", "&COM", true, true},
       {"Convert1Item", "轉換為...(&T)", true, true},

@@ -202,13 +202,12 @@ TEST_F(StoreKeyTest, AsciiModeBytes) {
             {5, "FF"},
             {6, "F5"},
             {7, "Crtl"},
-            {48, "2"},
+            {48, "\x02"},
             {84, "A"},
             {65, "←"}});
-  // A count cell is read as hexadecimal digits in both modes: "Enter" counts far above 45.
-  dialogs.ExpectMessage();
+  // A count cell holds the byte it stores: "Enter" is 13 bytes, "3" would be 0x33, 51.
   Store();
-  EXPECT_EQ(Byte(0, 0), 0);
+  EXPECT_EQ(DataByte(0, 0), 13);
   DataCell(0)->setText(QStringLiteral("\x0F"));
   Store();
 
@@ -217,7 +216,7 @@ TEST_F(StoreKeyTest, AsciiModeBytes) {
     std::uint8_t byte;
   };
   const Cell cells[] = {{0, 0x0F}, {1, 32}, {2, 0xFF},  {3, 0x61},  {4, 0xFF}, {5, 0xFF},
-                        {6, 116},  {7, 17}, {48, 0x32}, {84, 0x41}, {65, 37}};
+                        {6, 116},  {7, 17}, {48, 0x02}, {84, 0x41}, {65, 37}};
   for (const Cell& c : cells) EXPECT_EQ(DataByte(0, c.cell), c.byte) << "cell " << c.cell;
   EXPECT_EQ(Byte(0, 108), 0xFF);
   EXPECT_EQ(Byte(0, 109), 0xFF);

@@ -252,7 +252,6 @@ TEST_F(TestFunctions, HiddenEntriesStayHiddenInTheShippedWindow) {
 
 TEST_F(TestFunctions, KeyLineSettingsDialogShowsAndStoresTheByte) {
   form().StoreLineSettingsByte(0x58);  // 9600, none, 8 bits, 1 bit
-  ASSERT_FALSE(session().Changed());
   Trigger("N8");
   ASSERT_TRUE(form2_->isVisible());
   EXPECT_EQ(form2_->Lists(), (qf40::LineSettingsLists{5, 0, 0, 1}));  // 9600, none, 8, 1 bit
@@ -260,18 +259,44 @@ TEST_F(TestFunctions, KeyLineSettingsDialogShowsAndStoresTheByte) {
   QTest::mouseClick(In<QPushButton>(form2_.get(), "Button1"), Qt::LeftButton);
   EXPECT_EQ(Byte(0, qf40::field::kLineSettings), 0x77);
   EXPECT_FALSE(form2_->isVisible());
-  EXPECT_FALSE(session().Changed());
+  EXPECT_TRUE(session().Changed()) << "a byte the file keeps changed: a quit must ask";
 }
 
-TEST_F(TestFunctions, KeyLineSettingsSurviveTheNextStore) {
+// The dialog sets the current key alone: its stores keep the byte, while the transmission lists,
+// the other keys' stores and the file's settings block stay with what the lists show.
+TEST_F(TestFunctions, KeyLineSettingsSurviveTheKeysStoresAndStayItsOwn) {
+  const qf40::LineSettingsLists lists{List(8)->currentIndex(), List(5)->currentIndex(),
+                                      List(6)->currentIndex(), List(7)->currentIndex()};
+  const std::uint8_t listsByte = qf40::EncodeLineSettingsByte(lists);
+  ASSERT_NE(listsByte, 0x77);
   Trigger("N8");
   form2_->SetLists({7, 2, 1, 0});  // 19200, even, 7 bits, 2 bits
   QTest::mouseClick(In<QPushButton>(form2_.get(), "Button1"), Qt::LeftButton);
   ASSERT_EQ(Byte(0, qf40::field::kLineSettings), 0x77);
-  EXPECT_EQ(List(8)->currentText(), QStringLiteral("19200"));
+  EXPECT_EQ(List(8)->currentIndex(), lists.baud) << "the lists stay as they were";
+  EXPECT_EQ(List(5)->currentIndex(), lists.parity);
+  EXPECT_EQ(List(6)->currentIndex(), lists.dataBits);
+  EXPECT_EQ(List(7)->currentIndex(), lists.stopBits);
   Store();
   EXPECT_EQ(Byte(0, qf40::field::kLineSettings), 0x77);
   EXPECT_EQ(Edit(98)->text(), QStringLiteral("77"));
+
+  ClickName(1);
+  Store();
+  EXPECT_EQ(Byte(1, qf40::field::kLineSettings), listsByte) << "another key: the lists' byte";
+  ClickName(0);
+  Store();
+  EXPECT_EQ(Byte(0, qf40::field::kLineSettings), 0x77);
+
+  // A list the user changes is written into every key, and key 1 then stores with the lists.
+  List(6)->setFocus();
+  QTest::keyClick(List(6), lists.dataBits == 0 ? Qt::Key_Down : Qt::Key_Up);
+  const std::uint8_t changed = qf40::EncodeLineSettingsByte(
+      {lists.baud, lists.parity, List(6)->currentIndex(), lists.stopBits});
+  EXPECT_EQ(Byte(0, qf40::field::kLineSettings), changed);
+  ClickName(0);
+  Store();
+  EXPECT_EQ(Byte(0, qf40::field::kLineSettings), changed);
 }
 
 TEST_F(TestFunctions, KeyLineSettingsDialogRefusesWithoutBaud) {

@@ -142,6 +142,42 @@ TEST_F(UploadDialog, UploadsTheTableKeepsThePanelHeaderAndLeavesTheProjectUnchan
   }
 }
 
+// The panel gets what the window shows: cells typed into and not stored are asked about first;
+// "取消" sends nothing, "是" stores the key as "儲存" does and then uploads it.
+TEST_F(UploadDialog, TypedCellsAreAskedAboutBeforeThePanelGetsThem) {
+  StartEditor();
+  Item("N3x43")->trigger();
+  QLineEdit* cell = form_->DataCells()[1];
+  cell->setFocus();
+  QTest::keyClicks(cell, QStringLiteral("39"));
+  ASSERT_TRUE(form_->Session().KeyEditPending());
+
+  dialogs_.AnswerChoice(Dialogs::Answer::Cancel);
+  Item("N3")->trigger();
+  ASSERT_EQ(dialogs_.calls().size(), 1u);
+  EXPECT_EQ(dialogs_.calls()[0].text, QStringLiteral("是否儲存按鍵 1 的變更?"));
+  QCoreApplication::processEvents();
+  EXPECT_FALSE(upload_->isVisible()) << "cancelled: no upload";
+  EXPECT_TRUE(Recorded().empty());
+  EXPECT_EQ(cell->text(), QStringLiteral("39"));
+
+  dialogs_.Reset();
+  dialogs_.AnswerChoice(Dialogs::Answer::Yes);
+  ChooseUpload();
+  ASSERT_TRUE(
+      EventuallyWithEvents([&] { return Status() == QStringLiteral("載入成功"); }, kUploadTimeout))
+      << Status().toStdString();
+  ASSERT_EQ(form_->KeyTable().at(0, qf40::field::kDataBytes + 1), 0x39);
+  qf40::protocol::UploadFrame frame{};
+  qf40::protocol::BuildSlotFrame(form_->KeyTable().record(0), 0, form_->UploadFrameValues(), frame);
+  const Bytes recorded = Recorded();
+  ASSERT_GE(recorded.size(), 2u * 116u);
+  EXPECT_EQ(Bytes(recorded.begin() + 116, recorded.begin() + 2 * 116),
+            Bytes(frame.begin(), frame.end()));
+  QTest::mouseClick(OkButton(), Qt::LeftButton);
+  ASSERT_TRUE(EventuallyWithEvents([&] { return !upload_->isVisible(); }));
+}
+
 TEST_F(UploadDialog, RefusedSlotEndsWithFailureAndTheOkButton) {
   StartEditor({"--nak-at", "3:2"});
   Item("N3x43")->trigger();
@@ -262,7 +298,7 @@ TEST_F(UploadDialog, FailedOpenSaysWhyAndWhichDeviceTheComPortIs) {
   auto* status = Control<QLabel>(form_.get(), "PortStatus");
   EXPECT_TRUE(status->text().contains(QStringLiteral("COM8"))) << status->text().toStdString();
   EXPECT_TRUE(Item("COM81")->isChecked()) << "checked whether or not the open succeeded";
-  EXPECT_TRUE(Item("N3")->isEnabled());
+  EXPECT_FALSE(Item("N3")->isEnabled()) << "no layout yet: nothing to upload";
 }
 
 }  // namespace

@@ -112,6 +112,22 @@ TEST_F(UploadToSimulator, RefusedFileSendsNothingAndExits2) {
   EXPECT_TRUE(Recorded().empty());
 }
 
+// A project saved before a layout was chosen has a panel header without a key map: as the
+// editor left it at start-up (0xFF) or after a display-mode switch (zeros). No panel gets it.
+TEST_F(UploadToSimulator, ProjectWithoutALayoutSendsNothingAndExits2WithItsReason) {
+  const std::string device = StartPanel();
+  for (const std::uint8_t blank : {std::uint8_t{0xFF}, std::uint8_t{0x00}}) {
+    SCOPED_TRACE(static_cast<int>(blank));
+    Bytes file = Project(0);
+    std::fill_n(file.begin() + static_cast<std::ptrdiff_t>(kHeaderOffset), kRecordBytes, blank);
+    const CliResult result = RunCli({"upload", Write(file), "--port", device});
+    EXPECT_EQ(result.exitCode, 2);
+    EXPECT_NE(result.err.find("no keypad layout"), std::string::npos) << result.err;
+    EXPECT_NE(result.err.find("nothing was sent"), std::string::npos) << result.err;
+    EXPECT_TRUE(Recorded().empty());
+  }
+}
+
 // A port that cannot be opened ends the command at once: no handshake is sent or waited for.
 TEST_F(UploadToSimulator, APortThatCannotBeOpenedEndsAtOnceWithItsReason) {
   const CliResult result =

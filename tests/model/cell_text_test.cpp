@@ -101,20 +101,30 @@ TEST(ShowDataCells, AsciiCountCellWithANameFillsTheWholeRange) {
 }
 
 struct CountCheckCase {
+  DisplayMode mode;
   int cell;
   std::u32string text;
   bool accepted;
 };
 
-TEST(CountChecks, RefuseCountsAboveTheirMaximum) {
-  const CountCheckCase cases[] = {{0, U"2D", true},   {0, U"2E", false},  {0, U"G1", true},
-                                  {0, U"9", true},    {0, U"FF", false},  {48, U"0F", true},
-                                  {48, U"10", false}, {66, U"10", false}, {66, U"F", true},
-                                  {66, U"", true},    {0, U"2D7", true},  {0, U"zz", true}};
+TEST(CountChecks, RefuseCountsAboveTheirMaximumInBothModes) {
+  constexpr auto kHex = DisplayMode::Hex;
+  constexpr auto kAscii = DisplayMode::Ascii;
+  // ASCII mode counts the byte the cell stores: "3" is 0x33, 51 bytes.
+  const CountCheckCase cases[] = {
+      {kHex, 0, U"2D", true},       {kHex, 0, U"2E", false},      {kHex, 0, U"G1", true},
+      {kHex, 0, U"9", true},        {kHex, 0, U"FF", false},      {kHex, 48, U"0F", true},
+      {kHex, 48, U"10", false},     {kHex, 66, U"10", false},     {kHex, 66, U"F", true},
+      {kHex, 66, U"", true},        {kHex, 0, U"2D7", true},      {kHex, 0, U"zz", true},
+      {kAscii, 0, U"3", false},     {kAscii, 0, U"-", true},      {kAscii, 0, U".", false},
+      {kAscii, 48, U"Enter", true}, {kAscii, 48, U"\x10", false}, {kAscii, 66, U"\x0F", true},
+      {kAscii, 66, U"F5", false},   {kAscii, 0, U"", true},       {kAscii, 0, U"Space", true},
+      {kAscii, 0, U" Space", true}};
   for (const auto& c : cases) {
     CellTexts cells;
     cells[c.cell] = c.text;
-    EXPECT_EQ(CountsWithinLimits(cells), c.accepted) << "cell " << c.cell << " " << ToUtf8(c.text);
+    EXPECT_EQ(CountsWithinLimits(cells, c.mode), c.accepted)
+        << "mode " << static_cast<int>(c.mode) << " cell " << c.cell << " " << ToUtf8(c.text);
   }
 }
 
@@ -132,9 +142,9 @@ TEST(HexCellGroups, EveryHexCellInOneGroupEndingWhereItsCountEnds) {
   // Cells beyond a count's maximum fall outside its group: 0x2D (45) fits, 46 would not.
   CellTexts cells;
   cells[kTxCountCell] = U"2D";
-  EXPECT_TRUE(CountsWithinLimits(cells));
+  EXPECT_TRUE(CountsWithinLimits(cells, DisplayMode::Hex));
   cells[kTxCountCell] = U"2E";
-  EXPECT_FALSE(CountsWithinLimits(cells));
+  EXPECT_FALSE(CountsWithinLimits(cells, DisplayMode::Hex));
 }
 
 TEST(StoreDataCells, HexModeTextToBytes) {

@@ -78,8 +78,9 @@ TEST(EditorSessionTest, EachOperationMarksTheProjectAsItShould) {
       {"clear by menu", [](EditorSession& s) { s.ClearKeyByMenu(); }, true},
       {"copy", [](EditorSession& s) { s.CopyKey(); }, true},
       {"paste", [](EditorSession& s) { s.PasteKey(); }, false},
-      {"line settings of the key", [](EditorSession& s) { s.SetKeyLineSettings(0x77); }, false},
-      {"line settings of all keys", [](EditorSession& s) { s.SetLineSettingsOfKeys(0x78); }, false},
+      // Both rewrite bytes the file keeps: a quit without the question would lose them.
+      {"line settings of the key", [](EditorSession& s) { s.SetKeyLineSettings(0x77); }, true},
+      {"line settings of all keys", [](EditorSession& s) { s.SetLineSettingsOfKeys(0x78); }, true},
       {"convert", [](EditorSession& s) { s.Convert(3, kPrepareWith); }, true},
       {"panel header", [header](EditorSession& s) { s.AdoptPanelHeader(header); }, false},
   };
@@ -128,10 +129,13 @@ TEST(EditorSessionTest, UploadIsOfferedWithAPortAndAnAcceptedProject) {
   EditorSession session;
   EXPECT_FALSE(session.UploadEnabled());
   session.StartNewProject(false);
+  EXPECT_FALSE(session.UploadEnabled()) << "no layout yet";
+  session.ApplyLayout(5, kPrepareWith);
   EXPECT_TRUE(session.UploadEnabled());
   session.PortClosed();
   EXPECT_FALSE(session.UploadEnabled());
   session.StartNewProject(false);
+  session.ApplyLayout(5, kPrepareWith);
   EXPECT_FALSE(session.UploadEnabled());  // no port
   session.PortChosen();
   EXPECT_TRUE(session.UploadEnabled());
@@ -238,6 +242,81 @@ TEST(EditorSessionTest, DisplayModeSwitchStartsAnEmptyUnnamedProject) {
   EXPECT_EQ(session.FileName(), "NU.qfe");
   EXPECT_EQ(session.Table().at(0, field::kInUse), 0);
   EXPECT_EQ(session.CurrentKey(), 0);  // the key stays selected
+}
+
+// Before a layout the panel header is blank: nothing to save and nothing a panel could use.
+TEST(EditorSessionTest, SaveAndUploadWaitForALayoutOrAFile) {
+  struct Case {
+    const char* what;
+    std::function<void(EditorSession&)> steps;
+    bool canSave;
+    bool upload;
+  };
+  const Case cases[] = {
+      {"started", [](EditorSession&) {}, false, false},
+      {"new, before its layout", [](EditorSession& s) { s.StartNewProject(false); }, false, false},
+      {"new 3 x 4", [](EditorSession& s) { s = NewSession(); }, true, true},
+      {"converted at start-up", [](EditorSession& s) { s.Convert(2, kPrepareWith); }, true, true},
+      {"display mode after a layout",
+       [](EditorSession& s) {
+         s = NewSession();
+         s.Store(TwoByteKey());
+         s.SwitchDisplayMode(DisplayMode::Ascii);
+         s.Store(TwoByteKey());  // the key stays current: a store still writes the table
+       },
+       false, false},
+      {"opened", [](EditorSession& s) { s.Load("/site/good.qfe", Accepted(5), kPrepareWith); },
+       true, true},
+      // A refused file can be saved elsewhere, as it always could; never uploaded.
+      {"refused", [](EditorSession& s) { s.Load("/site/bad.qfe", Refused(), kPrepareWith); }, true,
+       false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EditorSession session;
+    session.PortChosen();
+    c.steps(session);
+    EXPECT_EQ(session.CanSave(), c.canSave);
+    EXPECT_EQ(session.UploadEnabled(), c.upload);
+  }
+}
+
+// The key's own dialog sets its byte alone; its stores keep it until the lists are changed.
+TEST(EditorSessionTest, AKeysOwnLineSettingsSurviveItsStoresUntilTheListsChange) {
+  const std::uint8_t listsByte = EncodeLineSettingsByte(TwoByteKey().lists);  // 0x58
+  EditorSession session = NewSession();
+  session.Store(TwoByteKey());
+  session.SelectKey(1, EditorSession::Button::Left, kPrepareWith);
+  session.Store(TwoByteKey());
+  session.SelectKey(0, EditorSession::Button::Left, kPrepareWith);
+  const SessionSnapshot beforeDialog = session.Snapshot();
+
+  session.SetKeyLineSettings(0x77);
+  session.Store(TwoByteKey());
+  EXPECT_EQ(session.Table().at(0, field::kLineSettings), 0x77) << "the store keeps the choice";
+  session.SelectKey(1, EditorSession::Button::Left, kPrepareWith);
+  session.Store(TwoByteKey());
+  EXPECT_EQ(session.Table().at(1, field::kLineSettings), listsByte) << "other keys: the lists";
+
+  // Taken back, the key's stores write the lists' byte again.
+  session.Restore(beforeDialog);
+  session.Store(TwoByteKey());
+  EXPECT_EQ(session.Table().at(0, field::kLineSettings), listsByte);
+
+  // A list change is written into every key, this one too, and its stores follow the lists.
+  session.SetKeyLineSettings(0x77);
+  session.SetLineSettingsOfKeys(0x05);
+  EXPECT_EQ(session.Table().at(0, field::kLineSettings), 0x05);
+  session.Store(TwoByteKey());
+  EXPECT_EQ(session.Table().at(0, field::kLineSettings), listsByte);
+
+  // A key discarded unstored forgets the byte its dialog gave it.
+  session.SelectKey(5, EditorSession::Button::Left, kPrepareWith);
+  session.SetKeyLineSettings(0x77);
+  session.SelectKey(6, EditorSession::Button::Left, kPrepareWith);
+  session.SelectKey(5, EditorSession::Button::Left, kPrepareWith);
+  session.Store(TwoByteKey());
+  EXPECT_EQ(session.Table().at(5, field::kLineSettings), listsByte);
 }
 
 TEST(EditorSessionTest, RestorePutsBackTheTableAndTheKey) {

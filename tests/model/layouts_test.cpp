@@ -89,6 +89,24 @@ TEST(RecognizeLayout, GroupCountAndModelByte) {
   }
 }
 
+// Blank key maps are the headers of a project before its layout: start-up (0xFF) and cleared (0).
+TEST(HeaderHasKeyMap, EveryTemplateHasOneBlankHeadersNot) {
+  for (int layout = 0; layout < kLayoutCount; ++layout) {
+    EXPECT_TRUE(HeaderHasKeyMap(HeaderTemplate(layout))) << layout;
+  }
+  for (const int blank : {0x00, 0xFF}) {
+    KeyRecord h{};
+    h.fill(static_cast<std::uint8_t>(blank));
+    EXPECT_FALSE(HeaderHasKeyMap(h)) << blank;
+    h[header::kKeyMap + 47] = 0x10;  // one byte of the last group
+    EXPECT_TRUE(HeaderHasKeyMap(h)) << blank;
+  }
+  KeyRecord mixed{};  // groups blank each in their own way
+  mixed.fill(0x00);
+  std::fill_n(mixed.begin() + header::kKeyMap, 8, 0xFF);
+  EXPECT_FALSE(HeaderHasKeyMap(mixed));
+}
+
 TEST(KeyPositions, RowsOfTheLayoutTable) {
   const KeyPositions p5 = PositionsOf(5);  // 3 x 4, four rows
   EXPECT_EQ(p5.x[3], 0);

@@ -66,6 +66,29 @@ TEST(ProjectDocumentTest, LoadByModeWord) {
   }
 }
 
+// A file saved before a layout was chosen: start-up's 0xFF header or a cleared project's zeros.
+// Its zeros would count as twelve key groups, but no layout is made up for it.
+TEST(ProjectDocumentTest, AFileWithoutAKeyMapLoadsWithoutALayout) {
+  for (const int blank : {0xFF, 0x00}) {
+    SCOPED_TRACE(blank);
+    ProjectFile file = NewProjectFile(5);
+    std::ranges::fill(file.table.record(kHeaderSlot), static_cast<std::uint8_t>(blank));
+    const auto image = EncodeProjectFile(file);
+    ProjectDocument doc;
+    const LoadResult result = doc.Load(DecodeProjectFile(image.data(), image.size()), kPrepareWith);
+    EXPECT_TRUE(result.accepted);
+    EXPECT_EQ(result.layout, std::nullopt);
+    EXPECT_FALSE(doc.HasLayout());
+    EXPECT_EQ(doc.Table(), file.table) << "the table as the file holds it";
+  }
+  ProjectDocument doc;
+  EXPECT_FALSE(doc.HasLayout()) << "start-up";
+  doc.NewProject(5, kPrepareWith);
+  EXPECT_TRUE(doc.HasLayout());
+  doc.StartNew();
+  EXPECT_FALSE(doc.HasLayout());
+}
+
 TEST(ProjectDocumentTest, RefusedLoadClearsTableAndBlocksUpload) {
   ProjectDocument doc;
   doc.NewProject(5, kPrepareWith);

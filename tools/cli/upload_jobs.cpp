@@ -33,7 +33,12 @@ std::variant<PanelJob, QString> LoadUploadJob(const std::string& path) {
   const LoadedProject loaded = LoadProjectFile(path);
   EditorSession session;
   session.Load(path, loaded, static_cast<std::uint8_t>(kStartBaudItem));
-  if (!session.UploadEnabled()) return RefusalText(loaded);
+  if (!session.UploadEnabled()) {
+    if (!loaded.accepted()) return RefusalText(loaded);
+    return QStringLiteral(
+        "refused: the panel header holds no keypad layout (the project was saved "
+        "before a layout was chosen); choose one in the editor and save again");
+  }
   const ProjectDocument& document = session.Document();
   const ProjectSettings shown = StartupSettings(document);
   return PanelJob{{},
