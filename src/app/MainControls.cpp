@@ -357,22 +357,51 @@ void TForm1::SetStartupSelections() {
   SelectListItem(baudList(), qf40::kStartBaudItem);
 }
 
+// Tab walks the window as it reads, top to bottom and left to right: the key area, the
+// transmission lists beside it, the link area, the TX rows and the relay list beside them, then
+// down to the buttons. What the shipped window keeps out of sight is no Tab stop.
 void TForm1::SetTabOrder() {
   QWidget* previous = nullptr;
   auto chain = [&previous](QWidget* next) {
     if (previous != nullptr) setTabOrder(previous, next);
     previous = next;
   };
+  auto cells = [&chain](auto& row, int first, int last) {
+    for (int index = first; index <= last; ++index) chain(row[static_cast<std::size_t>(index)]);
+  };
+  auto list = [this](int number) {
+    return client_->findChild<QComboBox*>(QStringLiteral("ComboBox%1").arg(number));
+  };
+  std::array<QLineEdit*, kNameCellCount> nameCells{};
   for (int slot = 0; slot < kNameCellCount; ++slot) {
-    chain(client_->findChild<QLineEdit*>(QStringLiteral("Edit%1").arg(app::NameCellNumber(slot))));
+    nameCells[static_cast<std::size_t>(slot)] =
+        client_->findChild<QLineEdit*>(QStringLiteral("Edit%1").arg(app::NameCellNumber(slot)));
   }
+  std::array<QLineEdit*, qf40::kDataCellCount> dataCells{};
   for (int cell = 0; cell < qf40::kDataCellCount; ++cell) {
-    chain(client_->findChild<QLineEdit*>(QStringLiteral("Edit%1").arg(app::DataCellNumber(cell))));
+    dataCells[static_cast<std::size_t>(cell)] =
+        client_->findChild<QLineEdit*>(QStringLiteral("Edit%1").arg(app::DataCellNumber(cell)));
   }
-  for (int number : {8, 5, 6, 7, 2}) {
-    chain(client_->findChild<QComboBox*>(QStringLiteral("ComboBox%1").arg(number)));
-  }
+
+  cells(nameCells, 0, 11);
+  for (int number : {8, 5, 6, 7}) chain(list(number));
+  cells(nameCells, 12, 31);
+  cells(dataCells, 0, 45);
+  chain(list(2));
   chain(client_->findChild<QCheckBox*>(QStringLiteral("CheckBox1")));
+  cells(dataCells, 48, 63);
+  cells(dataCells, 65, 65);
+  cells(dataCells, 66, 81);
+  cells(dataCells, 83, 85);
+  cells(dataCells, 94, 94);
+  cells(dataCells, 87, 87);
   chain(button1_);
   chain(button2_);
+
+  if (view_ == View::Service) return;  // the service view shows the strip and walks it too
+  for (QWidget* control : client_->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+    if (control->y() >= kClientHeight && (control->focusPolicy() & Qt::TabFocus) != 0) {
+      control->setFocusPolicy(Qt::ClickFocus);
+    }
+  }
 }
