@@ -61,8 +61,10 @@ void SpeakWindowLocale(QFileDialog& dialog) {
   dialog.setOption(QFileDialog::DontUseNativeDialog);
   dialog.setLocale(WindowLocale());
   dialog.setProxyModel(new WindowLocaleFileList(&dialog));
-  // Qt sizes these columns for English texts such as "10/29/81 02:02PM".
+  // Qt sizes these columns for English texts such as "10/29/81 02:02PM", and the name column so
+  // wide that the dates lie beyond the dialog's edge: the names take the room the others leave.
   if (auto* list = dialog.findChild<QTreeView*>(QStringLiteral("treeView"))) {
+    list->header()->setSectionResizeMode(kName, QHeaderView::Stretch);
     for (int column : {kSize, kKind, kDate}) {
       list->header()->setSectionResizeMode(column, QHeaderView::ResizeToContents);
     }

@@ -23,7 +23,7 @@ const QLocale kTaiwan(QLocale::Chinese, QLocale::TraditionalChineseScript, QLoca
 
 struct ListedFile {
   QStringList texts;  // name, size, kind, date as the list shows them
-  bool fits = true;   // every column as wide as its texts
+  bool fits = true;   // every column as wide as its texts, and in view
   bool found = false;
 };
 
@@ -48,6 +48,10 @@ ListedFile ReadListing(const QString& name, Open open) {
         listed.texts << text;
         const int needed = list->fontMetrics().horizontalAdvance(text);
         if (column > 0 && list->header()->sectionSize(column) < needed) listed.fits = false;
+        // In view without scrolling sideways.
+        const int right =
+            list->header()->sectionViewportPosition(column) + list->header()->sectionSize(column);
+        if (column > 0 && right > list->viewport()->width()) listed.fits = false;
       }
       listed.found = true;
     }
