@@ -383,18 +383,18 @@ void TForm1::SetTabOrder() {
         client_->findChild<QLineEdit*>(QStringLiteral("Edit%1").arg(app::DataCellNumber(cell)));
   }
 
+  // The hidden cells keep their places beside their neighbours by index: Tab passes over them,
+  // but from one the Enter walk put the focus on, Tab and Shift+Tab go on to those neighbours.
   cells(nameCells, 0, 11);
   for (int number : {8, 5, 6, 7}) chain(list(number));
-  cells(nameCells, 12, 31);
-  cells(dataCells, 0, 45);
+  cells(nameCells, 12, kNameCellCount - 1);
+  cells(dataCells, 0, 47);
   chain(list(2));
   chain(client_->findChild<QCheckBox*>(QStringLiteral("CheckBox1")));
-  cells(dataCells, 48, 63);
-  cells(dataCells, 65, 65);
-  cells(dataCells, 66, 81);
-  cells(dataCells, 83, 85);
+  cells(dataCells, 48, 85);
   cells(dataCells, 94, 94);
   cells(dataCells, 87, 87);
+  for (int cell : {86, 88, 89, 90, 91, 92, 93, 95, 96, 97, 98, 99}) cells(dataCells, cell, cell);
   chain(button1_);
   chain(button2_);
 

@@ -73,6 +73,8 @@ bool TForm1::KeyMenuFromKeyboard(QLineEdit* cell, QEvent* event) {
   }
   QLineEdit* keyCell = cell;
   if (std::ranges::find(nameCells_, cell) == nameCells_.end()) {
+    // In ASCII mode a data cell writes the name of the key pressed, the menu key's too.
+    if (session_.Mode() == qf40::DisplayMode::Ascii) return false;
     if (!CurrentKeyValid()) return true;
     keyCell = nameCells_[session_.CurrentKey()];
   }
