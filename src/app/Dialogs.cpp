@@ -5,10 +5,13 @@
 #include <QFileInfo>
 #include <QMessageBox>
 
+#include "app/FileDialogLocale.h"
+
 namespace {
 
 const QString kProjectFilter = QStringLiteral("QFE File (*.qfe)");
 const QString kProjectSuffix = QStringLiteral("qfe");
+const QString kQuestionBoxName = QStringLiteral("YesNoQuestion");
 
 QMessageBox::Icon BoxIcon(Dialogs::Icon icon) {
   switch (icon) {
@@ -32,6 +35,7 @@ QString Caption(const QString& title) {
 std::optional<QString> RunFileDialog(QWidget* parent, const QString& initial,
                                      QFileDialog::AcceptMode mode) {
   QFileDialog dialog(parent);
+  app::SpeakWindowLocale(dialog);
   dialog.setAcceptMode(mode);
   dialog.setFileMode(mode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile
                                                      : QFileDialog::AnyFile);
@@ -60,9 +64,16 @@ void QtDialogs::Message(QWidget* parent, const QString& title, const QString& te
 bool QtDialogs::Question(QWidget* parent, const QString& title, const QString& text) {
   QMessageBox box(QMessageBox::Question, Caption(title), text, QMessageBox::Yes | QMessageBox::No,
                   parent);
+  box.setObjectName(kQuestionBoxName);
   box.setDefaultButton(QMessageBox::Yes);
   box.setEscapeButton(QMessageBox::No);
   return box.exec() == QMessageBox::Yes;
+}
+
+void QtDialogs::CloseQuestion(QWidget* parent) {
+  if (parent == nullptr) return;
+  // Closing takes the escape button, No.
+  for (QMessageBox* box : parent->findChildren<QMessageBox*>(kQuestionBoxName)) box->close();
 }
 
 Dialogs::Answer QtDialogs::QuestionWithCancel(QWidget* parent, const QString& title,

@@ -18,6 +18,9 @@ class Dialogs {
 
   // A Yes/No question; true only for Yes.
   virtual bool Question(QWidget* parent, const QString& title, const QString& text) = 0;
+  // Closes a Yes/No question open over `parent`, as if answered No: what it asked is no longer
+  // true. Nothing happens when none is open (answers that never stay open need not override it).
+  virtual void CloseQuestion(QWidget* /*parent*/) {}
 
   // A Yes/No/Cancel question; closing the box is Cancel.
   enum class Answer { Yes, No, Cancel };
@@ -35,6 +38,7 @@ class QtDialogs final : public Dialogs {
   void Message(QWidget* parent, const QString& title, const QString& text, Icon icon,
                const QString& detail = {}) override;
   bool Question(QWidget* parent, const QString& title, const QString& text) override;
+  void CloseQuestion(QWidget* parent) override;
   Answer QuestionWithCancel(QWidget* parent, const QString& title, const QString& text) override;
   std::optional<QString> OpenFileName(QWidget* parent, const QString& initial) override;
   std::optional<QString> SaveFileName(QWidget* parent, const QString& initial) override;

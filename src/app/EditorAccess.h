@@ -54,6 +54,8 @@ class UploadSource {
   virtual qf40::protocol::SlotFrameValues UploadFrameValues() const = 0;
   // Slot 63 as the panel answered the handshake.
   virtual void AdoptPanelHeader(const qf40::KeyRecord& header) = 0;
+  // The device the upload goes through, for a message that it went away.
+  virtual QString UploadDevice() const = 0;
 
  protected:
   ~UploadSource() = default;

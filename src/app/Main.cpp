@@ -43,6 +43,7 @@ TForm1::TForm1(qf40::serial::SerialPort& port, qf40::protocol::Port& testPort,
   SetTabOrder();
   FormCreate();
   InstallKeyboardPaths();
+  InstallKeyCommands();
   if (view_ == View::Service) ShowServiceView();
   SetFieldTips();
   recordedLists_ = TransmissionLists();

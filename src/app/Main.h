@@ -101,6 +101,7 @@ class TForm1 : public QMainWindow,
   void TypeKeyboardKey(const QString& label, std::uint8_t code) override;
   qf40::protocol::SlotFrameValues UploadFrameValues() const override;
   void AdoptPanelHeader(const qf40::KeyRecord& header) override;
+  QString UploadDevice() const override;
 
   // The work in hand: project, marks, file name, display mode, clipboard.
   const qf40::EditorSession& Session() const { return session_; }
@@ -239,6 +240,8 @@ class TForm1 : public QMainWindow,
   void PutStripInScrollArea();
   void BuildMenus();
   void BuildPopupMenus();
+  // Ticks the convert item of the layout in hand, none before a layout.
+  void TickLayoutInHand();
   void LookUpCells();
   void SetStartupSelections();
   void SetRunTimeCaptions();
@@ -336,6 +339,11 @@ class TForm1 : public QMainWindow,
   void ShowOpenOutcome(int comNumber, const qf40::serial::OpenResult& opened);
   void ShowPortStatus(const QString& text);
   void PortLost(const qf40::serial::PortMessage& message);
+
+  // Key commands beside the key pop-up (MainKeyCommands.cpp).
+  void InstallKeyCommands();
+  void EnableKeyItems();
+  bool KeyMenuFromKeyboard(QLineEdit* cell, QEvent* event);
 
   // Keyboard paths (MainNavigation.cpp).
   void InstallKeyboardPaths();

@@ -357,22 +357,51 @@ void TForm1::SetStartupSelections() {
   SelectListItem(baudList(), qf40::kStartBaudItem);
 }
 
+// Tab walks the window as it reads, top to bottom and left to right: the key area, the
+// transmission lists beside it, the link area, the TX rows and the relay list beside them, then
+// down to the buttons. What the shipped window keeps out of sight is no Tab stop.
 void TForm1::SetTabOrder() {
   QWidget* previous = nullptr;
   auto chain = [&previous](QWidget* next) {
     if (previous != nullptr) setTabOrder(previous, next);
     previous = next;
   };
+  auto cells = [&chain](auto& row, int first, int last) {
+    for (int index = first; index <= last; ++index) chain(row[static_cast<std::size_t>(index)]);
+  };
+  auto list = [this](int number) {
+    return client_->findChild<QComboBox*>(QStringLiteral("ComboBox%1").arg(number));
+  };
+  std::array<QLineEdit*, kNameCellCount> nameCells{};
   for (int slot = 0; slot < kNameCellCount; ++slot) {
-    chain(client_->findChild<QLineEdit*>(QStringLiteral("Edit%1").arg(app::NameCellNumber(slot))));
+    nameCells[static_cast<std::size_t>(slot)] =
+        client_->findChild<QLineEdit*>(QStringLiteral("Edit%1").arg(app::NameCellNumber(slot)));
   }
+  std::array<QLineEdit*, qf40::kDataCellCount> dataCells{};
   for (int cell = 0; cell < qf40::kDataCellCount; ++cell) {
-    chain(client_->findChild<QLineEdit*>(QStringLiteral("Edit%1").arg(app::DataCellNumber(cell))));
+    dataCells[static_cast<std::size_t>(cell)] =
+        client_->findChild<QLineEdit*>(QStringLiteral("Edit%1").arg(app::DataCellNumber(cell)));
   }
-  for (int number : {8, 5, 6, 7, 2}) {
-    chain(client_->findChild<QComboBox*>(QStringLiteral("ComboBox%1").arg(number)));
-  }
+
+  // The hidden cells keep their places beside their neighbours by index: Tab passes over them,
+  // but from one the Enter walk put the focus on, Tab and Shift+Tab go on to those neighbours.
+  cells(nameCells, 0, 11);
+  for (int number : {8, 5, 6, 7}) chain(list(number));
+  cells(nameCells, 12, kNameCellCount - 1);
+  cells(dataCells, 0, 47);
+  chain(list(2));
   chain(client_->findChild<QCheckBox*>(QStringLiteral("CheckBox1")));
+  cells(dataCells, 48, 85);
+  cells(dataCells, 94, 94);
+  cells(dataCells, 87, 87);
+  for (int cell : {86, 88, 89, 90, 91, 92, 93, 95, 96, 97, 98, 99}) cells(dataCells, cell, cell);
   chain(button1_);
   chain(button2_);
+
+  if (view_ == View::Service) return;  // the service view shows the strip and walks it too
+  for (QWidget* control : client_->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+    if (control->y() >= kClientHeight && (control->focusPolicy() & Qt::TabFocus) != 0) {
+      control->setFocusPolicy(Qt::ClickFocus);
+    }
+  }
 }

@@ -90,7 +90,8 @@ void TForm1::RecordEdit(const QString& what, const std::function<void()>& change
   SetTitle();
 }
 
-// The key the step acted on is shown as it was; a convert taken back brings back its picture.
+// The key the step acted on is shown as it was; a convert taken back brings back its picture and
+// the note about keys outside it.
 void TForm1::RestoreEdit(const qf40::SessionSnapshot& snapshot) {
   session_.Restore(snapshot);
   SelectListItem(baudList(), snapshot.lists.baud);
@@ -99,7 +100,10 @@ void TForm1::RestoreEdit(const qf40::SessionSnapshot& snapshot) {
   SelectListItem(stopBitsList(), snapshot.lists.stopBits);
   recordedLists_ = snapshot.lists;
   const auto layout = qf40::RecognizeLayout(session_.Table().record(qf40::kHeaderSlot));
-  if (layout && *layout != shownLayout_) ShowLayoutPicture(*layout);
+  if (layout && *layout != shownLayout_) {
+    ShowLayoutPicture(*layout);
+    NoteKeysOutside(*layout);
+  }
   PaintSelection();
   ShowKey();
 }

@@ -44,6 +44,7 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
         return true;
       }
     }
+    if (KeyMenuFromKeyboard(cell, event)) return true;
     if (const auto slot = std::ranges::find(nameCells_, cell); slot != nameCells_.end()) {
       return NameCellEvent(cell, event);
     }

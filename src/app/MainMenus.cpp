@@ -70,9 +70,10 @@ void AddLayoutItems(TForm1* form, QMenu* parentMenu, const QString& submenuSuffi
     for (int layout = 0; layout < qf40::kLayoutCount; ++layout) {
       if (qf40::Layout(layout).model != model) continue;
       const LayoutItem& item = kLayoutItems[layout];
-      AddItem(submenu, form, convert ? item.convertName : item.newName,
-              app::FromUtf8(qf40::Layout(layout).caption),
-              convert ? item.convertHandler : item.newHandler);
+      QAction* action = AddItem(submenu, form, convert ? item.convertName : item.newName,
+                                app::FromUtf8(qf40::Layout(layout).caption),
+                                convert ? item.convertHandler : item.newHandler);
+      action->setCheckable(convert);
     }
   }
 }
@@ -93,6 +94,8 @@ void TForm1::BuildMenus() {
   AddItem(settings, this, QStringLiteral("COM1"), QStringLiteral("COM"), &TForm1::COM1Click);
   QMenu* convert = AddSubmenu(settings, QStringLiteral("Convert1"), QStringLiteral("轉換為..."));
   AddLayoutItems(this, convert, QStringLiteral("2"), true);
+  // The tick is worked out when the menu opens, from the project itself.
+  connect(convert, &QMenu::aboutToShow, this, &TForm1::TickLayoutInHand);
 
   uploadItem_ = AddItem(bar, this, QStringLiteral("N3"), QStringLiteral("載入"), &TForm1::N3Click);
 
@@ -115,6 +118,14 @@ void TForm1::BuildMenus() {
   keyboard->setVisible(false);
 
   AddItem(bar, this, QStringLiteral("V1"), QStringLiteral("版本"), &TForm1::V1Click);
+}
+
+void TForm1::TickLayoutInHand() {
+  const auto inHand = qf40::RecognizeLayout(session_.Table().record(qf40::kHeaderSlot));
+  for (int layout = 0; layout < qf40::kLayoutCount; ++layout) {
+    auto* item = findChild<QAction*>(QString::fromLatin1(kLayoutItems[layout].convertName));
+    item->setChecked(inHand == layout);
+  }
 }
 
 void TForm1::BuildPopupMenus() {

@@ -132,7 +132,8 @@ void TForm1::OpenStartupPort() {
   TickPortItem(otherFailed     ? closePortItem_
                : comNumber > 0 ? portItems_[static_cast<std::size_t>(comNumber - 1)]
                                : otherPortItem_);
-  if (otherFailed) session_.PortClosed();
+  // A COM item stays ticked when its device is busy, but there is nothing to upload through.
+  if (!opened.Opened()) session_.PortClosed();
   ShowOpenOutcome(comNumber, opened);
 }
 
@@ -164,7 +165,12 @@ void TForm1::ChoosePort(int portNumber) {
   port_.ClosePort();
   port_.SetCurrentPortNumber(portNumber);
   const OpenResult opened = port_.OpenPort(qf40::kPortDefaults);
-  session_.PortChosen();
+  // The item stays ticked either way; "載入" only while the port is really open.
+  if (opened.Opened()) {
+    session_.PortChosen();
+  } else {
+    session_.PortClosed();
+  }
   UpdateUploadItem();
   if (opened.Opened()) settings_.SetLastPort(QFile::decodeName(opened.devicePath.c_str()));
   ShowOpenOutcome(portNumber, opened);
@@ -244,6 +250,10 @@ void TForm1::PortLost(const qf40::serial::PortMessage& message) {
 
 void TForm1::AdoptPanelHeader(const qf40::KeyRecord& header) {
   RecordEdit(app::text::kPanelHeaderStep, [this, &header] { session_.AdoptPanelHeader(header); });
+}
+
+QString TForm1::UploadDevice() const {
+  return QFile::decodeName(port_.DevicePath().c_str());
 }
 
 void TForm1::N3Click() {

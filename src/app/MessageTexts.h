@@ -48,6 +48,12 @@ inline const QString kPasteTooLong = QStringLiteral(
 // The edit menu's items that walk the keys of the layout.
 inline const QString kNextKey = QStringLiteral("下一個按鍵");
 inline const QString kPreviousKey = QStringLiteral("上一個按鍵");
+// The key pop-up's commands in the edit menu, and the store button's shortcut.
+inline const QString kRenameKeyItem = QStringLiteral("改變按鍵名稱(&N)");
+inline const QString kCopyKeyItem = QStringLiteral("複製按鍵(&C)");
+inline const QString kPasteKeyItem = QStringLiteral("貼上按鍵(&P)");
+inline const QString kClearKeyItem = QStringLiteral("清除按鍵資料(&D)");
+inline const QString kStoreTip = QStringLiteral("儲存此鍵的設定 (Ctrl+Enter)");
 inline const QString kVersionError = QStringLiteral("版本錯誤，請檢查檔案版本。");
 
 // The edit menu, and what each undoable step is called in it.

@@ -18,9 +18,17 @@ namespace {
 using qf40::protocol::UploadReport;
 using qf40::protocol::UploadStatus;
 
-QString StatusLine(UploadStatus status) {
-  const std::string_view text = qf40::protocol::StatusText(status);
+QString FromUtf8(std::string_view text) {
   return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+// A port that lost its device is no silent panel: the line names the device and what got in.
+QString StatusLine(const UploadReport& report, const QString& device) {
+  if (!report.deviceLost) return FromUtf8(qf40::protocol::StatusText(report.status));
+  return QStringLiteral("%1: %2\n面板只收到 %3/%4 格")
+      .arg(FromUtf8(qf40::protocol::kDeviceLostText), device)
+      .arg(report.slotsAcknowledged)
+      .arg(qf40::protocol::kUploadSlots);
 }
 
 }  // namespace
@@ -101,6 +109,7 @@ void TForm5::Timer2Timer() {
   timer2_->stop();
   if (worker_.joinable()) return;
   ShowStatus({UploadStatus::Connecting, 0, {}});
+  device_ = source_.UploadDevice();
   progress_ = std::make_unique<qf40::protocol::UploadProgress>();
   auto engine = std::make_unique<qf40::protocol::UploadEngine>(source_.KeyTable(),
                                                                source_.UploadFrameValues());
@@ -133,13 +142,15 @@ void TForm5::EndUpload(const UploadReport& report) {
     handshakePassed_ = true;
   }
   ShowStatus(report);
+  // A stop question still open asks about an upload that is over and a count no longer true.
+  if (askingToStop_) dialogs_.CloseQuestion(this);
   // After a failed handshake the slot timer keeps ticking, idle.
   if (handshakePassed_ || report.status == UploadStatus::Stopped) timer3_->stop();
   button1_->show();
 }
 
 void TForm5::ShowStatus(const UploadReport& report) {
-  label1_->setText(StatusLine(report.status));
+  label1_->setText(StatusLine(report, device_));
   label1_->adjustSize();
   // The count stays in view beside every end, so a partial table is never hidden.
   progressBar1_->setValue(report.slotsAcknowledged);

@@ -70,6 +70,7 @@ class TForm5 : public QDialog {
   QTimer* timer3_ = nullptr;
 
   std::array<char, 10> identity_{};
+  QString device_;  // the upload's device, named if it goes away
   bool handshakePassed_ = false;
   bool askingToStop_ = false;
   std::unique_ptr<qf40::protocol::UploadProgress> progress_;

@@ -151,6 +151,7 @@ void UploadEngine::FeedSlotAnswer(std::span<const std::uint8_t> arrived, Tick no
 
 void UploadEngine::FeedDeviceLost() {
   if (stage_ == Stage::DrainThenEnd || stage_ == Stage::Ended) return;
+  endedByLostDevice_ = true;
   EndAfterDrain(UploadStatus::NoResponse);
 }
 

@@ -68,6 +68,8 @@ class UploadEngine {
   int SlotsAcknowledged() const { return acknowledged_; }
   // Set once the handshake passed.
   const std::optional<HandshakeCopy>& HeaderCopy() const { return headerCopy_; }
+  // The upload ended because the device went away, not because the panel said nothing.
+  bool EndedByLostDevice() const { return endedByLostDevice_; }
 
  private:
   enum class Stage {
@@ -100,6 +102,7 @@ class UploadEngine {
   int acknowledged_ = 0;
   Tick answerStart_ = 0;
   bool stopRequested_ = false;
+  bool endedByLostDevice_ = false;
   std::optional<HandshakeCopy> headerCopy_;
 };
 

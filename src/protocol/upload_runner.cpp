@@ -10,7 +10,8 @@ namespace {
 constexpr std::int32_t kNeverReached = std::numeric_limits<std::int32_t>::max();
 
 UploadReport ReportOf(const UploadEngine& engine) {
-  return {engine.Status(), engine.SlotsAcknowledged(), engine.HeaderCopy()};
+  return {engine.Status(), engine.SlotsAcknowledged(), engine.HeaderCopy(),
+          engine.EndedByLostDevice()};
 }
 
 // Sleeps `milliseconds` on the port, waking early only when the device goes away.

@@ -17,6 +17,8 @@ struct UploadReport {
   int slotsAcknowledged = 0;
   // The panel's handshake answer, for the editor's own slot 63 (set once the handshake passed).
   std::optional<HandshakeCopy> headerCopy;
+  // The status is NoResponse, but the port lost its device: the cable or adapter, not the panel.
+  bool deviceLost = false;
 };
 
 struct UploadCallbacks {

@@ -20,6 +20,9 @@ bool IsEnd(UploadStatus status);
 // The status line, UTF-8.
 std::string_view StatusText(UploadStatus status);
 
+// The end of an upload whose port lost its device; the device's path follows ": ".
+inline constexpr std::string_view kDeviceLostText = "連接埠已中斷";
+
 inline constexpr std::string_view kNoResponseText =
     "介面設備無回應，請依下列步驟檢查...\n"
     "1. 確認設備電源啟動進入載入狀態動作是否正確\n"

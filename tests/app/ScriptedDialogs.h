@@ -4,7 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QString>
+#include <QThread>
+#include <chrono>
 #include <deque>
 #include <optional>
 #include <vector>
@@ -21,12 +25,20 @@ class ScriptedDialogs final : public Dialogs {
     QString text;
     Icon icon = Icon::None;
     QString detail;
-    QString initial;  // the file name a file dialog was preset with
+    QString initial;               // the file name a file dialog was preset with
+    bool closedByProgram = false;  // a held question the program closed
   };
 
   // Script: the next calls, in order.
   void ExpectMessage() { script_.push_back({Kind::Message, false, std::nullopt, {}}); }
   void AnswerQuestion(bool yes) { script_.push_back({Kind::Question, yes, std::nullopt, {}}); }
+  // The next question stays open, with events running as under a modal box, until the program
+  // closes it (then it answers No) or `patience` passes (then it fails the test and answers Yes).
+  void HoldQuestion(std::chrono::milliseconds patience) {
+    Scripted held{Kind::Question, true, std::nullopt, {}};
+    held.holdFor = patience;
+    script_.push_back(held);
+  }
   // Yes, No or Cancel to a question that offers all three.
   void AnswerChoice(Dialogs::Answer answer) {
     script_.push_back({Kind::Choice, false, std::nullopt, answer});
@@ -53,8 +65,23 @@ class ScriptedDialogs final : public Dialogs {
 
   bool Question(QWidget*, const QString& title, const QString& text) override {
     calls_.push_back({Kind::Question, title, text, Icon::None, {}, {}});
-    return Next(Kind::Question).yes;
+    const Scripted answer = Next(Kind::Question);
+    if (answer.holdFor.count() == 0) return answer.yes;
+    const std::size_t call = calls_.size() - 1;
+    questionOpen_ = true;
+    const QDeadlineTimer deadline(answer.holdFor);
+    while (questionOpen_ && !deadline.hasExpired()) {
+      QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+      QThread::msleep(2);
+    }
+    calls_[call].closedByProgram = !questionOpen_;
+    if (!questionOpen_) return false;
+    questionOpen_ = false;
+    ADD_FAILURE() << "the question \"" << text.toStdString() << "\" stayed open";
+    return answer.yes;
   }
+
+  void CloseQuestion(QWidget*) override { questionOpen_ = false; }
 
   Dialogs::Answer QuestionWithCancel(QWidget*, const QString& title, const QString& text) override {
     calls_.push_back({Kind::Choice, title, text, Icon::None, {}, {}});
@@ -77,6 +104,7 @@ class ScriptedDialogs final : public Dialogs {
     bool yes;
     std::optional<QString> path;
     Dialogs::Answer choice = Dialogs::Answer::Cancel;
+    std::chrono::milliseconds holdFor{0};
   };
 
   static const char* Name(Kind kind) {
@@ -115,4 +143,5 @@ class ScriptedDialogs final : public Dialogs {
 
   std::vector<Call> calls_;
   std::deque<Scripted> script_;
+  bool questionOpen_ = false;
 };

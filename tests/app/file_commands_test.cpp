@@ -632,6 +632,20 @@ TEST_F(FileCommandsTest, ConvertSaysWhichKeysFallOutsideTheLayout) {
             QStringLiteral("按鍵 12 不在 M305 2 x 4 按鍵 的版面內，資料仍保留在檔案中。"));
   Convert(5);
   EXPECT_TRUE(form().statusBar()->currentMessage().isEmpty());
+
+  // The note describes the project, so it follows undo and redo of the conversions.
+  const QString outsideOf2x3 =
+      QStringLiteral("按鍵 8、12 不在 M305 2 x 3 按鍵 的版面內，資料仍保留在檔案中。");
+  Trigger("UndoItem");
+  EXPECT_EQ(form().statusBar()->currentMessage(),
+            QStringLiteral("按鍵 12 不在 M305 2 x 4 按鍵 的版面內，資料仍保留在檔案中。"));
+  Trigger("UndoItem");
+  EXPECT_EQ(form().statusBar()->currentMessage(), outsideOf2x3);
+  Trigger("UndoItem");
+  EXPECT_TRUE(form().statusBar()->currentMessage().isEmpty())
+      << form().statusBar()->currentMessage().toStdString();
+  Trigger("RedoItem");
+  EXPECT_EQ(form().statusBar()->currentMessage(), outsideOf2x3);
 }
 
 }  // namespace

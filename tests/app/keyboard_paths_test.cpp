@@ -78,6 +78,134 @@ TEST_F(KeyboardPaths, CtrlPageDownAndUpWalkTheKeysOfTheLayoutAndWrap) {
   }
 }
 
+// Tab reads the window top to bottom, left to right, and never lands where nothing is shown.
+TEST_F(KeyboardPaths, TabFollowsTheWindowAndSkipsWhatItHides) {
+  QStringList expected;
+  auto names = [&expected](int first, int last) {
+    for (int slot = first; slot <= last; ++slot) expected << NameCellName(slot);
+  };
+  auto cells = [&expected](int first, int last) {
+    for (int cell = first; cell <= last; ++cell) expected << DataCellName(cell);
+  };
+  names(0, 11);
+  expected.append({"ComboBox8", "ComboBox5", "ComboBox6", "ComboBox7"});
+  names(12, 31);
+  cells(0, 45);
+  expected.append({"ComboBox2", "CheckBox1"});
+  cells(48, 63);
+  cells(65, 65);
+  cells(66, 81);
+  cells(83, 85);
+  cells(94, 94);
+  cells(87, 87);
+  expected.append({"Button1", "Button2"});
+
+  QWidget* client = form().centralWidget();
+  NameCell(0)->setFocus();
+  QStringList walked{Focused()->objectName()};
+  for (int press = 0; press < 300; ++press) {
+    QTest::keyClick(Focused(), Qt::Key_Tab);
+    QWidget* now = Focused();
+    ASSERT_NE(now, nullptr);
+    if (now == NameCell(0)) break;
+    walked << now->objectName();
+    const QRect place(now->mapTo(client, QPoint(0, 0)), now->size());
+    EXPECT_TRUE(client->rect().contains(place) && now->isVisible())
+        << now->objectName().toStdString() << " is out of sight";
+  }
+  EXPECT_EQ(walked, expected);
+  // Backwards the same way.
+  QTest::keyClick(Focused(), Qt::Key_Backtab);
+  EXPECT_EQ(Focused(), Button(2));
+  QTest::keyClick(Focused(), Qt::Key_Backtab);
+  EXPECT_EQ(Focused(), Button(1));
+}
+
+// Storing from the keyboard, in a data cell or on a list, with either Enter key.
+TEST_F(KeyboardPaths, CtrlEnterStoresTheKeyAsTheStoreButtonDoes) {
+  EXPECT_TRUE(Button(1)->toolTip().contains(QStringLiteral("Ctrl+Enter")));
+  struct Case {
+    const char* name;
+    int key;  // slot to store
+    Qt::Key enter;
+    Qt::KeyboardModifiers modifiers;
+  };
+  const Case cases[] = {
+      {"Ctrl+Return", 0, Qt::Key_Return, Qt::ControlModifier},
+      {"Ctrl+Enter of the keypad", 1, Qt::Key_Enter, Qt::ControlModifier | Qt::KeypadModifier},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ClickName(c.key);
+    ClickCell(0);
+    TypeKeys(QStringLiteral("0141"));
+    ASSERT_TRUE(session().KeyEditPending());
+    Press(c.enter, c.modifiers);
+    EXPECT_FALSE(session().KeyEditPending()) << "stored";
+    EXPECT_EQ(Item("UndoItem")->text(), QStringLiteral("復原 儲存按鍵 %1").arg(c.key + 1));
+    EXPECT_EQ(DataCell(1)->text(), QStringLiteral("41"));
+  }
+}
+
+// What the key pop-up offers is in 編輯 too, and the menu key opens the pop-up itself.
+TEST_F(KeyboardPaths, KeyCommandsAreInTheEditMenuAndTheMenuKeysOpenTheKeyPopup) {
+  ClickCell(0);
+  TypeKeys(QStringLiteral("0141"));
+  Store();
+  Press(Qt::Key_F2);
+  EXPECT_EQ(Focused(), NameCell(0)) << "F2 renames the key";
+  EXPECT_FALSE(NameCell(0)->isReadOnly());
+  Press(Qt::Key_Return);
+  EXPECT_TRUE(NameCell(0)->isReadOnly());
+
+  Trigger("CopyKeyItem");
+  ClickName(1, Qt::RightButton);  // chosen, as unused as it was
+  KeyPopup()->hide();
+  Trigger("PasteKeyItem");
+  EXPECT_EQ(Item("UndoItem")->text(), QStringLiteral("復原 貼上按鍵 2"));
+  EXPECT_EQ(DataCell(1)->text(), QStringLiteral("41"));
+  dialogs.AnswerQuestion(true);  // the clear asks first, as from the pop-up
+  Trigger("ClearKeyItem");
+  EXPECT_EQ(Item("UndoItem")->text(), QStringLiteral("復原 清除按鍵 2"));
+
+  struct MenuKey {
+    const char* name;
+    QLineEdit* cell;
+    Qt::Key key;
+    Qt::KeyboardModifiers modifiers;
+    int slot;  // the key the pop-up is for
+  };
+  const MenuKey menuKeys[] = {
+      {"Shift+F10 on key 3's name", NameCell(2), Qt::Key_F10, Qt::ShiftModifier, 2},
+      {"the menu key on key 4's name", NameCell(3), Qt::Key_Menu, Qt::NoModifier, 3},
+      // Where a click on a key leaves the focus: the pop-up is the shown key's.
+      {"Shift+F10 in a cell of key 4", DataCell(0), Qt::Key_F10, Qt::ShiftModifier, 3},
+      {"the menu key in a cell of key 4", DataCell(5), Qt::Key_Menu, Qt::NoModifier, 3},
+  };
+  for (const MenuKey& c : menuKeys) {
+    SCOPED_TRACE(c.name);
+    c.cell->setFocus();
+    QTest::keyClick(c.cell, c.key, c.modifiers);
+    ASSERT_TRUE(EventuallyWithEvents([&] { return KeyPopup()->isVisible(); }));
+    EXPECT_EQ(session().CurrentKey(), c.slot);
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+      if (auto* menu = qobject_cast<QMenu*>(top); menu != nullptr && menu != KeyPopup()) {
+        EXPECT_FALSE(menu->isVisible()) << "a second menu: " << menu->objectName().toStdString();
+      }
+    }
+    KeyPopup()->hide();
+    form().windowHandle()->requestActivate();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form()));
+  }
+  // The platform's own menu event for the menu key opens the key pop-up too.
+  QContextMenuEvent fromKeyboard(QContextMenuEvent::Keyboard, QPoint(4, 4),
+                                 NameCell(0)->mapToGlobal(QPoint(4, 4)));
+  QApplication::sendEvent(NameCell(0), &fromKeyboard);
+  ASSERT_TRUE(EventuallyWithEvents([&] { return KeyPopup()->isVisible(); }));
+  EXPECT_EQ(session().CurrentKey(), 0);
+  KeyPopup()->hide();
+}
+
 TEST_F(KeyboardPaths, KeyWalkFollowsTheLayoutsKeyCount) {
   NewProject(0);  // 1 x 2: two keys
   NextKey();

@@ -113,6 +113,34 @@ TEST_F(LayoutTest, ConvertKeepsTheKeys) {
   EXPECT_EQ(session().CurrentKey(), 1);
 }
 
+// The convert menu shows which layout the project has now; the fixed window offers no maximize.
+TEST_F(LayoutTest, TheConvertMenuTicksTheLayoutInHandAndTheWindowHasNoMaximize) {
+  auto ticked = [this] {
+    QMenu* convert = Control<QMenu>(QStringLiteral("Convert1"));
+    convert->popup(QPoint(0, 0));  // works the ticks out as a user's opening does
+    convert->hide();
+    std::vector<int> layouts;
+    for (int layout = 0; layout < 14; ++layout) {
+      if (Item(kConvertItem[layout])->isChecked()) layouts.push_back(layout);
+    }
+    return layouts;
+  };
+  EXPECT_EQ(ticked(), std::vector<int>{}) << "no layout in hand yet";
+  NewProject(5);
+  EXPECT_EQ(ticked(), std::vector<int>{5});
+  Convert(9);
+  EXPECT_EQ(ticked(), std::vector<int>{9});
+  Trigger("UndoItem");
+  EXPECT_EQ(ticked(), std::vector<int>{5});
+
+  const Qt::WindowFlags flags = form().windowFlags();
+  EXPECT_TRUE(flags.testFlag(Qt::CustomizeWindowHint)) << "the frame's buttons are our own";
+  EXPECT_FALSE(flags.testFlag(Qt::WindowMaximizeButtonHint));
+  EXPECT_TRUE(flags.testFlag(Qt::WindowMinimizeButtonHint));
+  EXPECT_TRUE(flags.testFlag(Qt::WindowCloseButtonHint));
+  EXPECT_EQ(form().minimumSize(), form().maximumSize()) << "the window manager sees a fixed size";
+}
+
 TEST_F(LayoutTest, PictureClicksHitKeyBoxesEdgesIncluded) {
   struct Case {
     int layout;

@@ -290,7 +290,7 @@ TEST_F(PortChoice, StartUpPortPresentMissingOrBusy) {
        QString::fromStdString(missing)},
       {"QF40_COM1 before the remembered port", present.SlavePath(), std::nullopt, missing,
        present.SlavePath(), "COM11", true, 0, QStringLiteral("COM1")},
-      {"COM1's device busy", busy.SlavePath(), std::nullopt, "", "", "COM11", true, 2,
+      {"COM1's device busy", busy.SlavePath(), std::nullopt, "", "", "COM11", false, 2,
        QStringLiteral("裝置正由其他程式使用中")},
   };
   for (const Case& c : cases) {

@@ -195,16 +195,20 @@ TEST_F(UploadDialog, RefusedSlotEndsWithFailureAndTheOkButton) {
   EXPECT_FALSE(form_->Session().Changed());
 }
 
-TEST_F(UploadDialog, HangUpEndsWithNoResponseAndThePortsOwnMessage) {
+TEST_F(UploadDialog, HangUpEndsNamingTheLostPortBesideThePortsOwnMessage) {
   StartEditor({"--hangup-at", "4"});
   Item("N3x43")->trigger();
   dialogs_.ExpectMessage();  // the port tells of the lost device
   ChooseUpload();
-  ASSERT_TRUE(EventuallyWithEvents(
-      [&] { return Status().startsWith(QStringLiteral("介面設備無回應")); }, kUploadTimeout))
+  const QString lost =
+      QStringLiteral("連接埠已中斷: ") + QString::fromLocal8Bit(::getenv("QF40_COM1"));
+  ASSERT_TRUE(EventuallyWithEvents([&] { return Status().startsWith(lost); }, kUploadTimeout))
       << Status().toStdString();
   ASSERT_TRUE(EventuallyWithEvents([&] { return OkButton()->isVisible(); }));
   EXPECT_TRUE(EventuallyWithEvents([&] { return dialogs_.calls().size() == 1u; }));
+  EXPECT_FALSE(Status().contains(QStringLiteral("無回應"))) << "no silent panel: the port went";
+  EXPECT_TRUE(Status().contains(QStringLiteral("%1/64 格").arg(Progress())))
+      << Status().toStdString();
   // The count and every line of the text stay above the OK button.
   auto* bar = Control<QProgressBar>(upload_.get(), "ProgressBar1");
   EXPECT_TRUE(bar->isVisible());
@@ -213,7 +217,7 @@ TEST_F(UploadDialog, HangUpEndsWithNoResponseAndThePortsOwnMessage) {
   EXPECT_LE(label->geometry().bottom(), bar->geometry().top());
   EXPECT_LT(bar->geometry().bottom(), OkButton()->geometry().top());
   EXPECT_LE(OkButton()->geometry().bottom(), upload_->height());
-  EXPECT_GE(label->height(), 6 * label->fontMetrics().lineSpacing() - 2);
+  EXPECT_GE(label->height(), 2 * label->fontMetrics().lineSpacing() - 2);
   QTest::mouseClick(OkButton(), Qt::LeftButton);
 }
 
@@ -247,6 +251,27 @@ TEST_F(UploadDialog, StoppingAsksFirstThenKeepsTheCountInView) {
   EXPECT_EQ(sent, (1u + static_cast<std::size_t>(kept)) * 116u) << "no frame after the stop";
   QTest::qWait(400);  // nothing more goes out after the stop
   EXPECT_EQ(Recorded().size(), sent);
+  QTest::mouseClick(OkButton(), Qt::LeftButton);
+  ASSERT_TRUE(EventuallyWithEvents([&] { return !upload_->isVisible(); }));
+}
+
+// The question counted slots of an upload that went on underneath: once the upload is over it
+// would ask to stop what has already ended, with a count no longer true.
+TEST_F(UploadDialog, AStopQuestionOpenWhenTheUploadEndsIsClosedAndTheResultShown) {
+  StartEditor();
+  Item("N3x43")->trigger();
+  ChooseUpload();
+  ASSERT_TRUE(EventuallyWithEvents([&] { return Progress() >= 2; }, kUploadTimeout));
+  dialogs_.HoldQuestion(kUploadTimeout);
+  QTest::keyClick(upload_.get(), Qt::Key_Escape);  // returns once the question is gone
+  ASSERT_EQ(dialogs_.calls().size(), 1u);
+  EXPECT_TRUE(dialogs_.calls()[0].text.startsWith(QStringLiteral("停止載入? ")));
+  EXPECT_TRUE(dialogs_.calls()[0].closedByProgram) << "left open after the upload ended";
+  EXPECT_FALSE(upload_->Uploading());
+  EXPECT_EQ(Status(), QStringLiteral("載入成功"));
+  EXPECT_EQ(Progress(), 64);
+  EXPECT_EQ(Recorded().size(), 65u * 116u) << "the whole table went in";
+  ASSERT_TRUE(EventuallyWithEvents([&] { return OkButton()->isVisible(); }));
   QTest::mouseClick(OkButton(), Qt::LeftButton);
   ASSERT_TRUE(EventuallyWithEvents([&] { return !upload_->isVisible(); }));
 }
@@ -299,6 +324,10 @@ TEST_F(UploadDialog, FailedOpenSaysWhyAndWhichDeviceTheComPortIs) {
   EXPECT_TRUE(status->text().contains(QStringLiteral("COM8"))) << status->text().toStdString();
   EXPECT_TRUE(Item("COM81")->isChecked()) << "checked whether or not the open succeeded";
   EXPECT_FALSE(Item("N3")->isEnabled()) << "no layout yet: nothing to upload";
+  Item("N3x43")->trigger();
+  EXPECT_FALSE(Item("N3")->isEnabled()) << "nothing to upload through";
+  Item("COM11")->trigger();
+  EXPECT_TRUE(Item("N3")->isEnabled());
 }
 
 }  // namespace

@@ -137,7 +137,7 @@ TEST_F(Site, FailingPanelsLeaveTheOthersAlone) {
   const Row rows[] = {
       {healthy1, "64/64", "載入成功"}, {silent, "9/64", "介面設備無回應"},
       {wrong, "0/64", "版本錯誤!!"},   {missing, "0/64", "無法開啟 COM 連接埠 (no such device)"},
-      {healthy2, "64/64", "載入成功"}, {unplugged, "19/64", "介面設備無回應"}};
+      {healthy2, "64/64", "載入成功"}, {unplugged, "19/64", "連接埠已中斷"}};
   for (const Row& row : rows) {
     const std::string line = RowOf(result.out, row.device);
     EXPECT_NE(line.find(row.slots), std::string::npos) << line;

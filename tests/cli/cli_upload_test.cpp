@@ -82,6 +82,12 @@ TEST_P(UploadFailures, EndWithTheirStatusOnStderrAndExit1) {
   EXPECT_EQ(result.exitCode, 1);
   EXPECT_NE(result.err.find(c.status), std::string::npos) << result.err;
   EXPECT_EQ(result.out.find("載入成功"), std::string::npos);
+  if (std::string(c.name) == "HangUp") {
+    EXPECT_NE(result.err.find("連接埠已中斷: " + device + ", slots acknowledged: 9/64"),
+              std::string::npos)
+        << result.err;
+    EXPECT_EQ(result.err.find("無回應"), std::string::npos) << "the panel was not silent";
+  }
   EXPECT_EQ(Recorded().size(), c.framesReceived * kFrame);
 }
 
@@ -90,7 +96,7 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(FailureCase{"BadIdentity", {"--bad-identity"}, "版本錯誤!!", 1},
                     FailureCase{"RefusedTwice", {"--nak-at", "5:2"}, "載入失敗!!", 1 + 4 + 2},
                     FailureCase{"Silent", {"--silent-at", "3"}, "介面設備無回應", 1 + 3},
-                    FailureCase{"HangUp", {"--hangup-at", "10"}, "介面設備無回應", 1 + 10},
+                    FailureCase{"HangUp", {"--hangup-at", "10"}, "連接埠已中斷: ", 1 + 10},
                     FailureCase{
                         "HandshakeUnanswered", {"--handshake-len", "0"}, "介面設備無回應", 1}),
     [](const auto& instance) { return std::string(instance.param.name); });

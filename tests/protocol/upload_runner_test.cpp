@@ -129,6 +129,7 @@ TEST_P(UploadFailures, EndWithTheirStatusAfterDraining) {
   const FailureCase& c = GetParam();
   const UploadReport report = Run(c.panel, c.portOpen);
   EXPECT_EQ(report.status, c.status) << StatusText(report.status);
+  EXPECT_FALSE(report.deviceLost) << "a silent or refusing panel is no lost device";
   // What the dialog shows last: a short answer is either no answer or the wrong panel.
   const std::string shown(StatusText(report.status));
   if (c.status == UploadStatus::VersionError) {
@@ -287,6 +288,7 @@ TEST_F(UploadOnFakes, LostDeviceEndsTheUploadAtOnce) {
   };
   const UploadReport report = Run(panel);
   EXPECT_EQ(report.status, UploadStatus::NoResponse);
+  EXPECT_TRUE(report.deviceLost);
   EXPECT_EQ(report.slotsAcknowledged, 20);
   EXPECT_EQ(TicksBetween(port_.SendTimes().back(), clock_.Now()), 100u);
   EXPECT_EQ(LastEvent(), "drain");
@@ -301,6 +303,7 @@ TEST_F(UploadOnFakes, LostDeviceDuringTheHandshakeEndsTheListen) {
   UploadEngine engine(document_.Table(), values_);
   const UploadReport report = RunUpload(engine, port_, clock_);
   EXPECT_EQ(report.status, UploadStatus::NoResponse);
+  EXPECT_TRUE(report.deviceLost);
   EXPECT_EQ(TicksBetween(1000, clock_.Now()), 300u);
 }
 

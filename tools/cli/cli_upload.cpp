@@ -88,12 +88,20 @@ class ProgressPrinter {
     std::fflush(stdout);
   }
 
-  void End(const protocol::UploadReport& report) {
+  void End(const protocol::UploadReport& report, const std::string& device) {
     EndBar();
     if (!terminal_ && shownSlots_ % kLineEverySlots != 0) {
       PrintOut(QStringLiteral("slots acknowledged: %1/64\n").arg(shownSlots_));
     }
-    const QString text = QString::fromUtf8(protocol::StatusText(report.status));
+    // A lost device is the cable or adapter, not a silent panel.
+    const QString text =
+        report.deviceLost
+            ? QStringLiteral("%1: %2, slots acknowledged: %3/64")
+                  .arg(QString::fromUtf8(protocol::kDeviceLostText.data(),
+                                         static_cast<qsizetype>(protocol::kDeviceLostText.size())),
+                       QString::fromStdString(device))
+                  .arg(report.slotsAcknowledged)
+            : QString::fromUtf8(protocol::StatusText(report.status));
     if (report.status == protocol::UploadStatus::Succeeded) {
       PrintOut(text + '\n');
     } else {
@@ -139,7 +147,7 @@ int UploadToOnePanel(const PanelJob& job) {
   callbacks.progress = [&printer](const protocol::UploadReport& report) { printer.Show(report); };
   const protocol::UploadReport end = protocol::RunUpload(engine, link, clock, callbacks);
   link.Close();
-  printer.End(end);
+  printer.End(end, job.device);
   return end.status == protocol::UploadStatus::Succeeded ? kExitOk : kExitFailed;
 }
 

@@ -23,7 +23,7 @@ QString FirstLine(std::string_view text) {
 }
 
 QString StatusLine(const PanelState& state) {
-  if (state.openFailure) return OutcomeText(state);
+  if (state.openFailure || state.report.deviceLost) return OutcomeText(state);
   return FirstLine(protocol::StatusText(state.report.status));
 }
 
@@ -67,6 +67,8 @@ QString OutcomeText(const PanelState& state) {
     return QStringLiteral("無法開啟 COM 連接埠 (%1)")
         .arg(QString::fromStdString(state.openFailure->reason));
   }
+  // The device column names the device; the panel was not silent, its port went away.
+  if (state.report.deviceLost) return FirstLine(protocol::kDeviceLostText);
   return FirstLine(protocol::StatusText(state.report.status));
 }
 
