@@ -174,7 +174,7 @@ FrontStyle StyleOf(PanelModel model, const qf40::PictureGeometry& picture) {
 
 }  // namespace
 
-QPixmap KeypadPicture(int layout) {
+void PaintKeypad(QPainter& painter, int layout) {
   if (layout < 0 || layout >= qf40::kLayoutCount)
     throw std::out_of_range("no keypad layout " + std::to_string(layout));
   const qf40::LayoutInfo& info = qf40::Layout(layout);
@@ -182,12 +182,9 @@ QPixmap KeypadPicture(int layout) {
   const qf40::KeyPositions keys = qf40::PositionsOf(layout);
   const FrontStyle style = StyleOf(info.model, picture);
 
-  QImage image(picture.width, picture.height, QImage::Format_ARGB32_Premultiplied);
-  image.fill(Qt::transparent);
-  QPainter painter(&image);
+  painter.save();
   painter.setRenderHint(QPainter::Antialiasing);
   painter.setRenderHint(QPainter::TextAntialiasing);
-
   const QRectF bounds(0, 0, picture.width, picture.height);
   DrawBody(painter, bounds, style.radius);
   DrawScrews(painter, bounds, style.screwInset);
@@ -196,6 +193,23 @@ QPixmap KeypadPicture(int layout) {
   DrawWell(painter, KeypadExtent(keys, picture));
   // Last key first: where boxes touch, the hit test gives the shared edge to the lower number.
   for (int i = keys.keyCount - 1; i >= 0; --i) DrawKey(painter, KeyBox(keys, picture, i), i + 1);
+  painter.restore();
+}
+
+QRect KeypadKeyBox(int layout, int key) {
+  const qf40::KeyPositions keys = qf40::PositionsOf(layout);
+  if (key < 0 || key >= keys.keyCount) return {};
+  return KeyBox(keys, qf40::PictureOf(qf40::Layout(layout).model), key);
+}
+
+QPixmap KeypadPicture(int layout) {
+  if (layout < 0 || layout >= qf40::kLayoutCount)
+    throw std::out_of_range("no keypad layout " + std::to_string(layout));
+  const qf40::PictureGeometry picture = qf40::PictureOf(qf40::Layout(layout).model);
+  QImage image(picture.width, picture.height, QImage::Format_ARGB32_Premultiplied);
+  image.fill(Qt::transparent);
+  QPainter painter(&image);
+  PaintKeypad(painter, layout);
   painter.end();
   return QPixmap::fromImage(std::move(image));
 }
