@@ -9,6 +9,8 @@ namespace {
 
 const QString kProjectFilter = QStringLiteral("QFE File (*.qfe)");
 const QString kProjectSuffix = QStringLiteral("qfe");
+const QString kPdfFilter = QStringLiteral("PDF (*.pdf)");
+const QString kPdfSuffix = QStringLiteral("pdf");
 
 QMessageBox::Icon BoxIcon(Dialogs::Icon icon) {
   switch (icon) {
@@ -30,13 +32,15 @@ QString Caption(const QString& title) {
 }
 
 std::optional<QString> RunFileDialog(QWidget* parent, const QString& initial,
-                                     QFileDialog::AcceptMode mode) {
+                                     QFileDialog::AcceptMode mode,
+                                     const QString& filter = kProjectFilter,
+                                     const QString& suffix = kProjectSuffix) {
   QFileDialog dialog(parent);
   dialog.setAcceptMode(mode);
   dialog.setFileMode(mode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile
                                                      : QFileDialog::AnyFile);
-  dialog.setNameFilter(kProjectFilter);
-  dialog.setDefaultSuffix(kProjectSuffix);
+  dialog.setNameFilter(filter);
+  dialog.setDefaultSuffix(suffix);
   if (!initial.isEmpty()) {
     const QFileInfo info(initial);
     dialog.setDirectory(info.absolutePath());
@@ -87,4 +91,8 @@ std::optional<QString> QtDialogs::OpenFileName(QWidget* parent, const QString& i
 
 std::optional<QString> QtDialogs::SaveFileName(QWidget* parent, const QString& initial) {
   return RunFileDialog(parent, initial, QFileDialog::AcceptSave);
+}
+
+std::optional<QString> QtDialogs::SavePdfFileName(QWidget* parent, const QString& initial) {
+  return RunFileDialog(parent, initial, QFileDialog::AcceptSave, kPdfFilter, kPdfSuffix);
 }

@@ -27,6 +27,8 @@ class Dialogs {
   // without extension gets ".qfe".
   virtual std::optional<QString> OpenFileName(QWidget* parent, const QString& initial) = 0;
   virtual std::optional<QString> SaveFileName(QWidget* parent, const QString& initial) = 0;
+  // The same for the key sheet: filter "PDF (*.pdf)", ".pdf" added.
+  virtual std::optional<QString> SavePdfFileName(QWidget* parent, const QString& initial) = 0;
 };
 
 // The real dialogs: QMessageBox and QFileDialog.
@@ -38,4 +40,5 @@ class QtDialogs final : public Dialogs {
   Answer QuestionWithCancel(QWidget* parent, const QString& title, const QString& text) override;
   std::optional<QString> OpenFileName(QWidget* parent, const QString& initial) override;
   std::optional<QString> SaveFileName(QWidget* parent, const QString& initial) override;
+  std::optional<QString> SavePdfFileName(QWidget* parent, const QString& initial) override;
 };

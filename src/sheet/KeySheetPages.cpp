@@ -252,7 +252,7 @@ void PaintKeypad(PagePainter& out, const KeySheet& sheet) {
   painter.save();
   painter.translate(out.Units().Units(place.topLeft().x()), out.Units().Units(place.topLeft().y()));
   painter.scale(out.Units().Units(scale), out.Units().Units(scale));
-  artwork::PaintKeypad(painter, *sheet.layout);
+  artwork::PaintKeypad(painter, *sheet.layout, artwork::KeypadMedium::Paper);
   for (std::size_t key = 0; key < sheet.keypad.size(); ++key) {
     PaintKeyLabel(painter, artwork::KeypadKeyBox(*sheet.layout, static_cast<int>(key)),
                   sheet.keypad[key]);

@@ -16,8 +16,10 @@ namespace artwork {
 // it in, labelled i + 1. Throws std::out_of_range for any other layout number.
 QPixmap KeypadPicture(int layout);
 // The same panel front as vector drawing in picture coordinates, for any paint device (a page
-// of the key sheet); the painter's state is left as it was. Throws like KeypadPicture.
-void PaintKeypad(QPainter& painter, int layout);
+// of the key sheet); the painter's state is left as it was. Throws like KeypadPicture. Paper
+// leaves out the translucent sheen and glow, which a PDF page would print opaque.
+enum class KeypadMedium { Screen, Paper };
+void PaintKeypad(QPainter& painter, int layout, KeypadMedium medium);
 // Key `key`'s box (0-based) in picture coordinates; empty for a key the layout does not have.
 QRect KeypadKeyBox(int layout, int key);
 
