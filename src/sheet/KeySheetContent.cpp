@@ -163,7 +163,7 @@ QString KeyLineSettings(std::uint8_t value, std::uint8_t projectValue) {
                                          .parity = decoded.parity.value_or(-1),
                                          .dataBits = decoded.dataBits,
                                          .stopBits = decoded.stopBits});
-  return QStringLiteral("%1\n(0x%2)").arg(text).arg(value, 2, 16, QLatin1Char('0')).toUpper();
+  return QStringLiteral("%1\n(0x%2)").arg(text, QStringLiteral("%1").arg(value, 2, 16, QLatin1Char('0')).toUpper());
 }
 
 KeyRow RowOf(ConstRecordView record, int slot, std::uint8_t projectLine) {
