@@ -79,6 +79,17 @@ void StartOffscreenGui() {
   static char platformOption[] = "-platform";
   static char platform[] = "offscreen";
   static char* argv[] = {name, platformOption, platform, nullptr};
+  // The tool's stderr carries its own words only: no note that a runtime folder is missing,
+  // which the sheet never uses.
+  static const QtMessageHandler previous = qInstallMessageHandler(
+      [](QtMsgType type, const QMessageLogContext& context, const QString& message) {
+        if (message.startsWith(QStringLiteral("QStandardPaths: XDG_RUNTIME_DIR"))) return;
+        if (previous) {
+          previous(type, context, message);
+        } else {
+          std::fprintf(stderr, "%s\n", qPrintable(qFormatLogMessage(type, context, message)));
+        }
+      });
   static QGuiApplication application(argc, argv);
 }
 
