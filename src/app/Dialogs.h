@@ -27,8 +27,11 @@ class Dialogs {
   // without extension gets ".qfe".
   virtual std::optional<QString> OpenFileName(QWidget* parent, const QString& initial) = 0;
   virtual std::optional<QString> SaveFileName(QWidget* parent, const QString& initial) = 0;
-  // The same for the key sheet: filter "PDF (*.pdf)", ".pdf" added.
-  virtual std::optional<QString> SavePdfFileName(QWidget* parent, const QString& initial) = 0;
+  // The same for the key sheet: filter "PDF (*.pdf)", ".pdf" added. Stand-ins answer it as the
+  // project's save dialog.
+  virtual std::optional<QString> SavePdfFileName(QWidget* parent, const QString& initial) {
+    return SaveFileName(parent, initial);
+  }
 };
 
 // The real dialogs: QMessageBox and QFileDialog.

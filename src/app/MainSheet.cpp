@@ -23,7 +23,8 @@ namespace {
 
 const QString kExportSheetItem = QStringLiteral("匯出按鍵表 (PDF)...");
 const QString kPrintSheetItem = QStringLiteral("列印...");
-const QString kSheetNotWritten = QStringLiteral("無法寫入按鍵表 %1：%2\n請選擇其他資料夾或檔名後再試一次。");
+const QString kSheetNotWritten =
+    QStringLiteral("無法寫入按鍵表 %1：%2\n請選擇其他資料夾或檔名後再試一次。");
 const QString kSheetWritten = QStringLiteral("按鍵表已寫入 %1");
 const QString kSheetErrorTitle = QStringLiteral("錯誤");
 

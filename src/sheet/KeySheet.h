@@ -52,16 +52,16 @@ struct KeypadKey {
 
 struct KeySheet {
   std::vector<HeaderLine> header;
-  QString notice;           // "未儲存的變更" when the sheet is not of the file as saved
-  std::optional<int> layout;  // the keypad the header names, when it is one of the 14
+  QString notice;                 // "未儲存的變更" when the sheet is not of the file as saved
+  std::optional<int> layout;      // the keypad the header names, when it is one of the 14
   std::vector<KeypadKey> keypad;  // the layout's keys, key 1 first
   std::vector<KeyRow> rows;
   Paper paper = Paper::A4;
   QString fileName;  // for the running title of later pages
 };
 
-KeySheet MakeKeySheet(const qf40::ProjectDocument& document,
-                      const qf40::ProjectSettings& settings, const SheetOptions& options);
+KeySheet MakeKeySheet(const qf40::ProjectDocument& document, const qf40::ProjectSettings& settings,
+                      const SheetOptions& options);
 
 // "M305 2 x 3": the model and the keypad's columns and rows.
 QString PanelName(int layout);

@@ -163,7 +163,8 @@ QString KeyLineSettings(std::uint8_t value, std::uint8_t projectValue) {
                                          .parity = decoded.parity.value_or(-1),
                                          .dataBits = decoded.dataBits,
                                          .stopBits = decoded.stopBits});
-  return QStringLiteral("%1\n(0x%2)").arg(text, QStringLiteral("%1").arg(value, 2, 16, QLatin1Char('0')).toUpper());
+  return QStringLiteral("%1\n(0x%2)")
+      .arg(text, QStringLiteral("%1").arg(value, 2, 16, QLatin1Char('0')).toUpper());
 }
 
 KeyRow RowOf(ConstRecordView record, int slot, std::uint8_t projectLine) {
@@ -185,8 +186,8 @@ KeyRow RowOf(ConstRecordView record, int slot, std::uint8_t projectLine) {
   return row;
 }
 
-std::vector<HeaderLine> HeaderOf(const qf40::ProjectSettings& settings,
-                                 std::optional<int> layout, const SheetOptions& options) {
+std::vector<HeaderLine> HeaderOf(const qf40::ProjectSettings& settings, std::optional<int> layout,
+                                 const SheetOptions& options) {
   return {
       {text::kFile, options.fileName.isEmpty() ? text::kUnnamed : options.fileName},
       {text::kPanel, layout ? PanelName(*layout) : text::kNoLayout},
@@ -225,8 +226,8 @@ QString PanelName(int layout) {
       .arg(info.rows);
 }
 
-KeySheet MakeKeySheet(const qf40::ProjectDocument& document,
-                      const qf40::ProjectSettings& settings, const SheetOptions& options) {
+KeySheet MakeKeySheet(const qf40::ProjectDocument& document, const qf40::ProjectSettings& settings,
+                      const SheetOptions& options) {
   const qf40::KeyTable& table = document.Table();
   KeySheet sheet;
   sheet.layout = qf40::RecognizeLayout(table.record(qf40::kHeaderSlot));

@@ -154,7 +154,8 @@ Plan PlanPages(QPagedPaintDevice& device, const KeySheet& sheet) {
   plan.page = PagePoints(device);
   plan.tableWidth = plan.page.width() - 2 * kMargin;
   plan.headingHeight = HeadingRowHeight(measure, plan.tableWidth);
-  for (const KeyRow& row : sheet.rows) plan.rowHeights.push_back(RowHeight(measure, row, plan.tableWidth));
+  for (const KeyRow& row : sheet.rows)
+    plan.rowHeights.push_back(RowHeight(measure, row, plan.tableWidth));
 
   PageRows current;
   qreal y = TableTop(sheet, 0) + plan.headingHeight;
@@ -239,8 +240,7 @@ void PaintKeyLabel(QPainter& painter, const QRect& box, const KeypadKey& key) {
   painter.setFont(font);
   painter.setPen(key.inUse ? QColor(20, 20, 20) : QColor(90, 90, 90));
   const QString name = key.inUse ? key.name : text::kUnused;
-  const QString shown =
-      QFontMetricsF(font).elidedText(name, Qt::ElideRight, strip.width() - 2);
+  const QString shown = QFontMetricsF(font).elidedText(name, Qt::ElideRight, strip.width() - 2);
   painter.drawText(strip, Qt::AlignCenter, shown);
 }
 
@@ -308,9 +308,9 @@ void PaintPage(PagePainter& out, const KeySheet& sheet, const Plan& plan, int pa
              Qt::AlignLeft | Qt::AlignVCenter);
   }
   const int pages = static_cast<int>(plan.pages.size());
-  out.Text(QRectF(kMargin, plan.page.height() - kMargin - kFooterHeight + 6, width,
-                  kFooterHeight - 6),
-           SheetFont(8), text::PageNumber(page + 1, pages), Qt::AlignHCenter | Qt::AlignBottom);
+  out.Text(
+      QRectF(kMargin, plan.page.height() - kMargin - kFooterHeight + 6, width, kFooterHeight - 6),
+      SheetFont(8), text::PageNumber(page + 1, pages), Qt::AlignHCenter | Qt::AlignBottom);
 }
 
 }  // namespace

@@ -71,11 +71,6 @@ class ScriptedDialogs final : public Dialogs {
     return Next(Kind::Save).path;
   }
 
-  // Answered from the same script as a project's save dialog.
-  std::optional<QString> SavePdfFileName(QWidget* parent, const QString& initial) override {
-    return SaveFileName(parent, initial);
-  }
-
  private:
   struct Scripted {
     Kind kind;

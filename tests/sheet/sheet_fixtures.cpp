@@ -28,13 +28,16 @@ void Store(qf40::KeyTable& table, const FixtureKey& key, const qf40::ProjectSett
   record[qf40::field::kSendMode] = static_cast<std::uint8_t>(key.sendModeCode);
   record[qf40::field::kOptionCode] = key.rxUp ? 3 : 0;
   PutCell(record, qf40::kTxCountCell, static_cast<std::uint8_t>(key.tx.size()));
-  for (std::size_t i = 0; i < key.tx.size(); ++i) PutCell(record, 1 + static_cast<int>(i), key.tx[i]);
+  for (std::size_t i = 0; i < key.tx.size(); ++i)
+    PutCell(record, 1 + static_cast<int>(i), key.tx[i]);
   if (!key.rx1.empty()) {
     PutCell(record, qf40::kRxCount1Cell, static_cast<std::uint8_t>(key.rx1.size()));
-    for (std::size_t i = 0; i < key.rx1.size(); ++i) PutCell(record, 49 + static_cast<int>(i), key.rx1[i]);
+    for (std::size_t i = 0; i < key.rx1.size(); ++i)
+      PutCell(record, 49 + static_cast<int>(i), key.rx1[i]);
     // The second reply row mirrors the first, so both rows are exercised.
     PutCell(record, qf40::kRxCount2Cell, static_cast<std::uint8_t>(key.rx1.size()));
-    for (std::size_t i = 0; i < key.rx1.size(); ++i) PutCell(record, 67 + static_cast<int>(i), key.rx1[i]);
+    for (std::size_t i = 0; i < key.rx1.size(); ++i)
+      PutCell(record, 67 + static_cast<int>(i), key.rx1[i]);
   }
   auto number = [&](int cell, int value) {
     if (value >= 0) PutCell(record, cell, static_cast<std::uint8_t>(value));
@@ -76,14 +79,19 @@ Fixture Made(int layout, std::vector<FixtureKey> keys) {
   return fixture;
 }
 
-const char* const kRoomNames[] = {"大廳燈", "投影機", "布幕", "音量", "會議室", "窗簾",
+const char* const kRoomNames[] = {"大廳燈", "投影機", "布幕", "音量",   "會議室", "窗簾",
                                   "冷氣",   "麥克風", "電視", "場景一", "場景二", "全關"};
 
 }  // namespace
 
 qf40::ProjectSettings FixtureSettings() {
-  return {.baud = 5, .dataBits = 0, .parity = 0, .stopBits = 1,
-          .onValue1 = 1, .offValue = 0, .onValue2 = 2};
+  return {.baud = 5,
+          .dataBits = 0,
+          .parity = 0,
+          .stopBits = 1,
+          .onValue1 = 1,
+          .offValue = 0,
+          .onValue2 = 2};
 }
 
 Fixture SiteProject(int layout) {
@@ -118,14 +126,19 @@ Fixture SiteProject(int layout) {
 
 Fixture FullProject() {
   std::vector<FixtureKey> keys;
-  const QString phrase = QStringLiteral("會議室投影機電源開啟並降下布幕調整燈光亮度切換至簡報模式同時關閉窗簾開啟空調送風維持舒適溫度");
+  const QString phrase = QStringLiteral(
+      "會議室投影機電源開啟並降下布幕調整燈光亮度切換至簡報模式同時關閉窗簾開啟空調送風維持舒適溫"
+      "度");
   for (int slot = 0; slot < qf40::kKeySlotCount; ++slot) {
     FixtureKey key;
     key.slot = slot;
     // 49 characters: 98 Big5 bytes, the longest name that fits; each key's differs.
-    key.name = QStringLiteral("%1").arg(slot + 1, 2, 10, QLatin1Char('0')) + phrase.mid(slot % 3, 47);
-    for (int i = 0; i < 45; ++i) key.tx.push_back(static_cast<std::uint8_t>((slot * 7 + i * 13) % 256));
-    for (int i = 0; i < 15; ++i) key.rx1.push_back(static_cast<std::uint8_t>(0x41 + (slot + i) % 26));
+    key.name =
+        QStringLiteral("%1").arg(slot + 1, 2, 10, QLatin1Char('0')) + phrase.mid(slot % 3, 47);
+    for (int i = 0; i < 45; ++i)
+      key.tx.push_back(static_cast<std::uint8_t>((slot * 7 + i * 13) % 256));
+    for (int i = 0; i < 15; ++i)
+      key.rx1.push_back(static_cast<std::uint8_t>(0x41 + (slot + i) % 26));
     key.link1 = (slot + 1) % 63 + 1;
     key.relayItem = slot % 9;
     key.sendModeCode = slot % 2 == 0 ? 201 : 21;

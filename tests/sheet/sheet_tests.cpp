@@ -76,7 +76,8 @@ QString Squeezed(const QString& text) {
 
 QString Hex(const std::vector<std::uint8_t>& bytes) {
   QString out;
-  for (std::uint8_t b : bytes) out += QStringLiteral("%1").arg(b, 2, 16, QLatin1Char('0')).toUpper();
+  for (std::uint8_t b : bytes)
+    out += QStringLiteral("%1").arg(b, 2, 16, QLatin1Char('0')).toUpper();
   return out;
 }
 
@@ -169,7 +170,8 @@ TEST(FullSheet, EveryKeyOnOnePageWithTheHeadingRowRepeated) {
   ASSERT_GT(pages.size(), 2);
   for (const FixtureKey& key : fixture.keys) {
     int pagesWithRow = 0;
-    for (const QString& page : pages) pagesWithRow += Squeezed(page).contains(RowStart(key)) ? 1 : 0;
+    for (const QString& page : pages)
+      pagesWithRow += Squeezed(page).contains(RowStart(key)) ? 1 : 0;
     EXPECT_EQ(pagesWithRow, 1) << "key " << key.slot + 1 << " whole on exactly one page";
     // The last reply bytes and the delay close the row: it did not continue elsewhere.
     EXPECT_TRUE(Squeezed(rendered.Text()).contains(Hex(key.rx1)));

@@ -9,8 +9,8 @@
 #include <span>
 
 #include "commands.h"
-#include "model/project_document.h"
 #include "model/line_settings.h"
+#include "model/project_document.h"
 #include "project_source.h"
 #include "sheet/KeySheet.h"
 #include "sheet/KeySheetPages.h"
@@ -135,7 +135,8 @@ int RunSheet(const CommandLine& line) {
   }
 
   ProjectSource source = LoadProjectSource(*path);
-  for (const JsonProblem& p : source.problems) PrintError(ProblemLine(file, p.line, p.column, p.message));
+  for (const JsonProblem& p : source.problems)
+    PrintError(ProblemLine(file, p.line, p.column, p.message));
   if (!source.project) {
     if (!source.refusal.empty())
       PrintError(QStringLiteral("%1: %2").arg(file, QString::fromStdString(source.refusal)));
@@ -146,15 +147,14 @@ int RunSheet(const CommandLine& line) {
   StartOffscreenGui();
   options.fileName = QFileInfo(file).fileName();
   options.made = SheetDate();
-  const QByteArray pdf =
-      sheet::KeySheetPdf(sheet::MakeKeySheet(DocumentOf(*source.project), source.project->settings,
-                                             options));
+  const QByteArray pdf = sheet::KeySheetPdf(
+      sheet::MakeKeySheet(DocumentOf(*source.project), source.project->settings, options));
   if (*outPath == "-") {
     std::fwrite(pdf.constData(), 1, static_cast<std::size_t>(pdf.size()), stdout);
     return kExitOk;
   }
-  const auto bytes =
-      std::span(reinterpret_cast<const std::uint8_t*>(pdf.constData()), static_cast<std::size_t>(pdf.size()));
+  const auto bytes = std::span(reinterpret_cast<const std::uint8_t*>(pdf.constData()),
+                               static_cast<std::size_t>(pdf.size()));
   if (const auto failure = SaveFileReplacing(*outPath, bytes)) {
     PrintError(QStringLiteral("%1: not written: %2").arg(out, QString::fromStdString(*failure)));
     return kExitFailed;
