@@ -99,7 +99,7 @@ QString ReplyRow(ConstRecordView record, int row, int countCell, int dataCell, i
   if (count == 0 && link.isEmpty()) return {};
   QString text = QStringLiteral("%1: ").arg(row);
   text += count == 0 ? QStringLiteral("—") : BytesWithCharacters(record, dataCell, count);
-  if (!link.isEmpty()) text += QStringLiteral("\n%1 %2").arg(text::kLink, link);
+  if (!link.isEmpty()) text += QStringLiteral("　%1 %2").arg(text::kLink, link);
   return text;
 }
 

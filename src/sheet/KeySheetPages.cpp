@@ -9,9 +9,9 @@
 #include <QPagedPaintDevice>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QTextLayout>
 #include <algorithm>
 #include <array>
-#include <climits>
 
 #include "app/artwork/Artwork.h"
 #include "model/layouts.h"
@@ -58,8 +58,8 @@ const std::array<Column, 9> kColumns = {{
     {&text::kColumnKey, 0.045, nullptr},
     {&text::kColumnName, 0.14, &KeyRow::name},
     {&text::kColumnTx, 0.215, &KeyRow::tx},
-    {&text::kColumnReply, 0.19, &KeyRow::reply},
-    {&text::kColumnRelay, 0.075, &KeyRow::relay},
+    {&text::kColumnReply, 0.18, &KeyRow::reply},
+    {&text::kColumnRelay, 0.085, &KeyRow::relay},
     {&text::kColumnSendMode, 0.08, &KeyRow::sendMode},
     {&text::kColumnSchedule, 0.07, &KeyRow::schedule},
     {&text::kColumnDelay, 0.07, &KeyRow::delay},
@@ -70,7 +70,30 @@ QString CellText(const KeyRow& row, const Column& column) {
   return column.text ? row.*(column.text) : NumberText(row);
 }
 
-constexpr int kCellFlags = Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap | Qt::TextWrapAnywhere;
+// A cell's text laid out in lines: broken at spaces (hex bytes stay whole, CJK breaks between
+// characters), anywhere only where a word is wider than the cell. Measured and drawn alike.
+class CellLayout {
+ public:
+  CellLayout(const QString& text, const QFont& font, QPaintDevice* device, qreal width)
+      : layout_(QString(text).replace(QLatin1Char('\n'), QChar::LineSeparator), font, device) {
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout_.setTextOption(option);
+    layout_.beginLayout();
+    for (QTextLine line = layout_.createLine(); line.isValid(); line = layout_.createLine()) {
+      line.setLineWidth(width);
+      line.setPosition(QPointF(0, height_));
+      height_ += line.height();
+    }
+    layout_.endLayout();
+  }
+  qreal Height() const { return layout_.text().isEmpty() ? 0 : height_; }
+  void Draw(QPainter& painter, QPointF topLeft) const { layout_.draw(&painter, topLeft); }
+
+ private:
+  QTextLayout layout_;
+  qreal height_ = 0;
+};
 
 // Sizes in points, turned into device units where painted.
 class Measure {
@@ -85,9 +108,7 @@ class Measure {
   // The height of `text` wrapped to `width` points, in points.
   qreal TextHeight(const QFont& font, const QString& text, qreal width) const {
     if (text.isEmpty()) return 0;
-    const QFontMetricsF metrics(font, &device_);
-    const QRectF box = metrics.boundingRect(QRectF(0, 0, Units(width), INT_MAX), kCellFlags, text);
-    return box.height() / unitsPerPoint_;
+    return CellLayout(text, font, &device_, Units(width)).Height() / unitsPerPoint_;
   }
 
  private:
@@ -184,6 +205,15 @@ class PagePainter {
     painter_.drawText(measure_.Units(points), flags, text);
   }
 
+  // Wrapped into the cell as the measure laid it out.
+  void WrappedText(const QRectF& points, const QFont& font, const QString& text,
+                   const QColor& colour = Qt::black) {
+    if (text.isEmpty()) return;
+    const QRectF cell = measure_.Units(points);
+    painter_.setPen(colour);
+    CellLayout(text, font, painter_.device(), cell.width()).Draw(painter_, cell.topLeft());
+  }
+
   void Frame(const QRectF& points, const QColor& fill) {
     painter_.setPen(QPen(QColor(120, 120, 120), measure_.Units(0.5)));
     painter_.setBrush(fill);
@@ -266,8 +296,8 @@ void PaintHeadingRow(PagePainter& out, qreal y, qreal height, qreal width) {
   for (const Column& column : kColumns) {
     const QRectF cell(x, y, column.width * width, height);
     out.Frame(cell, QColor(225, 229, 235));
-    out.Text(cell.adjusted(kCellPadding, kCellPadding, -kCellPadding, -kCellPadding), font,
-             *column.heading, kCellFlags);
+    out.WrappedText(cell.adjusted(kCellPadding, kCellPadding, -kCellPadding, -kCellPadding), font,
+                    *column.heading);
     x += cell.width();
   }
 }
@@ -279,8 +309,8 @@ void PaintRow(PagePainter& out, const KeyRow& row, qreal y, qreal height, qreal 
   for (const Column& column : kColumns) {
     const QRectF cell(x, y, column.width * width, height);
     out.Frame(cell, fill);
-    out.Text(cell.adjusted(kCellPadding, kCellPadding, -kCellPadding, -kCellPadding), font,
-             CellText(row, column), kCellFlags, row.inUse ? Qt::black : QColor(110, 110, 110));
+    out.WrappedText(cell.adjusted(kCellPadding, kCellPadding, -kCellPadding, -kCellPadding), font,
+                    CellText(row, column), row.inUse ? Qt::black : QColor(110, 110, 110));
     x += cell.width();
   }
 }

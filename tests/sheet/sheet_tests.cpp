@@ -58,8 +58,8 @@ class RenderedSheet {
   std::string Fonts() const { return Run("pdffonts '" + path_ + "'"); }
   // Page 1 at 72 dpi: one pixel a point.
   QImage FirstPage() const {
-    Run("pdftoppm -r 72 -f 1 -l 1 -png '" + path_ + "' '" + dir_.file("page") + "'");
-    return QImage(QString::fromStdString(dir_.file("page-1.png")));
+    Run("pdftoppm -r 72 -f 1 -l 1 -singlefile -png '" + path_ + "' '" + dir_.file("page") + "'");
+    return QImage(QString::fromStdString(dir_.file("page.png")));
   }
 
  private:
