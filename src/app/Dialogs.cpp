@@ -12,6 +12,8 @@ namespace {
 const QString kProjectFilter = QStringLiteral("QFE File (*.qfe)");
 const QString kProjectSuffix = QStringLiteral("qfe");
 const QString kQuestionBoxName = QStringLiteral("YesNoQuestion");
+const QString kPdfFilter = QStringLiteral("PDF (*.pdf)");
+const QString kPdfSuffix = QStringLiteral("pdf");
 
 QMessageBox::Icon BoxIcon(Dialogs::Icon icon) {
   switch (icon) {
@@ -33,14 +35,16 @@ QString Caption(const QString& title) {
 }
 
 std::optional<QString> RunFileDialog(QWidget* parent, const QString& initial,
-                                     QFileDialog::AcceptMode mode) {
+                                     QFileDialog::AcceptMode mode,
+                                     const QString& filter = kProjectFilter,
+                                     const QString& suffix = kProjectSuffix) {
   QFileDialog dialog(parent);
   app::SpeakWindowLocale(dialog);
   dialog.setAcceptMode(mode);
   dialog.setFileMode(mode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile
                                                      : QFileDialog::AnyFile);
-  dialog.setNameFilter(kProjectFilter);
-  dialog.setDefaultSuffix(kProjectSuffix);
+  dialog.setNameFilter(filter);
+  dialog.setDefaultSuffix(suffix);
   if (!initial.isEmpty()) {
     const QFileInfo info(initial);
     dialog.setDirectory(info.absolutePath());
@@ -98,4 +102,8 @@ std::optional<QString> QtDialogs::OpenFileName(QWidget* parent, const QString& i
 
 std::optional<QString> QtDialogs::SaveFileName(QWidget* parent, const QString& initial) {
   return RunFileDialog(parent, initial, QFileDialog::AcceptSave);
+}
+
+std::optional<QString> QtDialogs::SavePdfFileName(QWidget* parent, const QString& initial) {
+  return RunFileDialog(parent, initial, QFileDialog::AcceptSave, kPdfFilter, kPdfSuffix);
 }

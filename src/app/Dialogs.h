@@ -30,6 +30,11 @@ class Dialogs {
   // without extension gets ".qfe".
   virtual std::optional<QString> OpenFileName(QWidget* parent, const QString& initial) = 0;
   virtual std::optional<QString> SaveFileName(QWidget* parent, const QString& initial) = 0;
+  // The same for the key sheet: filter "PDF (*.pdf)", ".pdf" added. Stand-ins answer it as the
+  // project's save dialog.
+  virtual std::optional<QString> SavePdfFileName(QWidget* parent, const QString& initial) {
+    return SaveFileName(parent, initial);
+  }
 };
 
 // The real dialogs: QMessageBox and QFileDialog.
@@ -42,4 +47,5 @@ class QtDialogs final : public Dialogs {
   Answer QuestionWithCancel(QWidget* parent, const QString& title, const QString& text) override;
   std::optional<QString> OpenFileName(QWidget* parent, const QString& initial) override;
   std::optional<QString> SaveFileName(QWidget* parent, const QString& initial) override;
+  std::optional<QString> SavePdfFileName(QWidget* parent, const QString& initial) override;
 };

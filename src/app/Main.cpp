@@ -37,6 +37,7 @@ TForm1::TForm1(qf40::serial::SerialPort& port, qf40::protocol::Port& testPort,
   BuildMenus();
   BuildEditMenu();
   BuildFileCommands();
+  BuildSheetCommands();
   BuildPopupMenus();
   BuildStatusLine();
   InstallHandlers();

@@ -52,6 +52,10 @@ class OtherPortDialog;
 class DecimalByteValidator;
 }  // namespace app
 
+namespace sheet {
+struct KeySheet;
+}
+
 class TForm1 : public QMainWindow,
                public app::KeyLineSettingsAccess,
                public app::TestDialogAccess,
@@ -189,6 +193,9 @@ class TForm1 : public QMainWindow,
   // Beside the described file items: "另存新檔..." always asks where; "結束" closes the window
   // (asking about unsaved changes); Ctrl+N starts a project of the layout in hand, or asks which.
   void SaveAsClick();
+  // The key sheet of what is stored, beside the file items.
+  void ExportSheetClick();
+  void PrintSheetClick();
   void ExitClick();
   void NewWithLastLayout();
   // A project from "最近開啟的檔案" or a drop, after the question about unsaved changes.
@@ -299,6 +306,8 @@ class TForm1 : public QMainWindow,
   void SetTitle();
   // Desktop habits around project files (MainFileCommands.cpp).
   void BuildFileCommands();
+  void BuildSheetCommands();
+  sheet::KeySheet StoredKeySheet() const;
   // Into the project's own file without a dialog; a project without one asks where.
   SaveOutcome SaveInPlaceOrAsk();
   // `inPlace`: into the project's own file, chosen by no dialog.

@@ -13,5 +13,6 @@ int RunRespond(const CommandLine& line);
 int RunExport(const CommandLine& line);
 int RunImport(const CommandLine& line);
 int RunDiff(const CommandLine& line);
+int RunSheet(const CommandLine& line);
 
 }  // namespace qf40::cli

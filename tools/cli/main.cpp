@@ -18,6 +18,7 @@ constexpr const char* kToolUsage =
     "       qf40-cli export FILE.qfe [-o OUT.json]\n"
     "       qf40-cli import FILE.json -o OUT.qfe\n"
     "       qf40-cli diff A B\n"
+    "       qf40-cli sheet FILE -o OUT.pdf [--all-keys] [--paper a4|letter]\n"
     "       qf40-cli --version\n"
     "Run 'qf40-cli --help' or 'qf40-cli COMMAND --help' for more.\n";
 
@@ -40,6 +41,8 @@ constexpr const char* kToolHelp =
     "  import FILE.json -o OUT.qfe\n"
     "                        the project file back from that text, byte for byte\n"
     "  diff A B              the fields in which two projects (.qfe or .json) differ\n"
+    "  sheet FILE -o OUT.pdf the key sheet of a project (.qfe or .json) as a PDF to print\n"
+    "                        and hand over; '-o -' writes it to stdout\n"
     "  --version             the version\n"
     "\n"
     "Exit status: 0 done (file accepted), 1 file refused or not written, 2 usage error;\n"
@@ -69,6 +72,7 @@ constexpr Command kCommands[] = {
     {"diff", qf40::cli::RunDiff, Stdout::Result, qf40::cli::kExitUsage},
     {"upload", qf40::cli::RunUpload, Stdout::Commentary},
     {"respond", qf40::cli::RunRespond, Stdout::Commentary},
+    {"sheet", qf40::cli::RunSheet, Stdout::ResultUnlessOutputFile},
 };
 
 // A result that could not be written is a failure, not a success with nothing to show; words

@@ -4,7 +4,10 @@
 
 #include <QImage>
 #include <QPixmap>
+#include <QRect>
 #include <QSize>
+
+class QPainter;
 
 namespace artwork {
 
@@ -12,6 +15,13 @@ namespace artwork {
 // Key i (i < key count) is a raised button covering exactly the box the picture hit test finds
 // it in, labelled i + 1. Throws std::out_of_range for any other layout number.
 QPixmap KeypadPicture(int layout);
+// The same panel front as vector drawing in picture coordinates, for any paint device (a page
+// of the key sheet); the painter's state is left as it was. Throws like KeypadPicture. Paper
+// leaves out the translucent sheen and glow, which a PDF page would print opaque.
+enum class KeypadMedium { Screen, Paper };
+void PaintKeypad(QPainter& painter, int layout, KeypadMedium medium);
+// Key `key`'s box (0-based) in picture coordinates; empty for a key the layout does not have.
+QRect KeypadKeyBox(int layout, int key);
 
 // A translucent frame of the given size to lay over the current key; null for an empty size.
 QPixmap SelectionMarker(int width, int height);

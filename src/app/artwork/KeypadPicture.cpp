@@ -36,7 +36,13 @@ QRect KeypadExtent(const qf40::KeyPositions& keys, const qf40::PictureGeometry& 
   return extent;
 }
 
-void DrawBody(QPainter& painter, const QRectF& bounds, qreal radius) {
+// PDF pages cannot hold gradients that fade to transparent (they print opaque): on paper the
+// translucent touches are left out.
+bool Translucent(KeypadMedium medium) {
+  return medium == KeypadMedium::Screen;
+}
+
+void DrawBody(QPainter& painter, const QRectF& bounds, qreal radius, KeypadMedium medium) {
   const QRectF body = bounds.adjusted(0.5, 0.5, -0.5, -0.5);
   QLinearGradient fill(body.topLeft(), body.bottomLeft());
   fill.setColorAt(0.0, palette::kBodyTop);
@@ -44,6 +50,7 @@ void DrawBody(QPainter& painter, const QRectF& bounds, qreal radius) {
   painter.setPen(QPen(palette::kBodyOutline, 1.0));
   painter.setBrush(fill);
   painter.drawRoundedRect(body, radius, radius);
+  if (!Translucent(medium)) return;
 
   // A soft sheen across the upper part and a light rim make the plastic read as moulded.
   QLinearGradient sheen(body.topLeft(), body.bottomRight());
@@ -78,7 +85,7 @@ void DrawScrews(QPainter& painter, const QRectF& bounds, qreal inset) {
 }
 
 // The recess the keys sit in: darker, shaded at the top, lit along its lower lip.
-void DrawWell(QPainter& painter, const QRect& keypad) {
+void DrawWell(QPainter& painter, const QRect& keypad, KeypadMedium medium) {
   const QRectF well = QRectF(keypad).adjusted(-6.5, -6.5, 6.5, 6.5);
   painter.setPen(QPen(QColor(255, 255, 255, 40), 1.0));
   painter.setBrush(Qt::NoBrush);
@@ -86,6 +93,7 @@ void DrawWell(QPainter& painter, const QRect& keypad) {
   painter.setPen(QPen(QColor(20, 22, 26), 1.0));
   painter.setBrush(palette::kWell);
   painter.drawRoundedRect(well, 6, 6);
+  if (!Translucent(medium)) return;
   QLinearGradient shade(well.topLeft(), well.topLeft() + QPointF(0, 10));
   shade.setColorAt(0.0, QColor(0, 0, 0, 90));
   shade.setColorAt(1.0, QColor(0, 0, 0, 0));
@@ -112,7 +120,7 @@ void DrawMakerPlate(QPainter& painter, const QRectF& plate) {
 }
 
 // Model name with the power LED to its left, centred on the given line.
-void DrawModelMarking(QPainter& painter, PanelModel model, QPointF centre) {
+void DrawModelMarking(QPainter& painter, PanelModel model, QPointF centre, KeypadMedium medium) {
   const QFont font = PixelFont(10, QFont::DemiBold);
   painter.setFont(font);
   const QString name = QString::fromLatin1(qf40::ModelName(model));
@@ -122,12 +130,14 @@ void DrawModelMarking(QPainter& painter, PanelModel model, QPointF centre) {
   const qreal left = centre.x() - (2 * kLedRadius + kGap + textWidth) / 2;
   const QPointF led(left + kLedRadius, centre.y());
 
-  QRadialGradient glow(led, kLedRadius * 3);
-  glow.setColorAt(0.0, QColor(88, 214, 120, 120));
-  glow.setColorAt(1.0, QColor(88, 214, 120, 0));
-  painter.setPen(Qt::NoPen);
-  painter.setBrush(glow);
-  painter.drawEllipse(led, kLedRadius * 3, kLedRadius * 3);
+  if (Translucent(medium)) {
+    QRadialGradient glow(led, kLedRadius * 3);
+    glow.setColorAt(0.0, QColor(88, 214, 120, 120));
+    glow.setColorAt(1.0, QColor(88, 214, 120, 0));
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(glow);
+    painter.drawEllipse(led, kLedRadius * 3, kLedRadius * 3);
+  }
   QRadialGradient lens(led - QPointF(1, 1), kLedRadius * 1.4);
   lens.setColorAt(0.0, QColor(214, 255, 222));
   lens.setColorAt(1.0, palette::kLedOn);
@@ -174,7 +184,7 @@ FrontStyle StyleOf(PanelModel model, const qf40::PictureGeometry& picture) {
 
 }  // namespace
 
-QPixmap KeypadPicture(int layout) {
+void PaintKeypad(QPainter& painter, int layout, KeypadMedium medium) {
   if (layout < 0 || layout >= qf40::kLayoutCount)
     throw std::out_of_range("no keypad layout " + std::to_string(layout));
   const qf40::LayoutInfo& info = qf40::Layout(layout);
@@ -182,20 +192,34 @@ QPixmap KeypadPicture(int layout) {
   const qf40::KeyPositions keys = qf40::PositionsOf(layout);
   const FrontStyle style = StyleOf(info.model, picture);
 
+  painter.save();
+  painter.setRenderHint(QPainter::Antialiasing);
+  painter.setRenderHint(QPainter::TextAntialiasing);
+  const QRectF bounds(0, 0, picture.width, picture.height);
+  DrawBody(painter, bounds, style.radius, medium);
+  DrawScrews(painter, bounds, style.screwInset);
+  DrawMakerPlate(painter, style.plate);
+  DrawModelMarking(painter, info.model, QPointF(picture.width / 2.0, style.markingY), medium);
+  DrawWell(painter, KeypadExtent(keys, picture), medium);
+  // Last key first: where boxes touch, the hit test gives the shared edge to the lower number.
+  for (int i = keys.keyCount - 1; i >= 0; --i) DrawKey(painter, KeyBox(keys, picture, i), i + 1);
+  painter.restore();
+}
+
+QRect KeypadKeyBox(int layout, int key) {
+  const qf40::KeyPositions keys = qf40::PositionsOf(layout);
+  if (key < 0 || key >= keys.keyCount) return {};
+  return KeyBox(keys, qf40::PictureOf(qf40::Layout(layout).model), key);
+}
+
+QPixmap KeypadPicture(int layout) {
+  if (layout < 0 || layout >= qf40::kLayoutCount)
+    throw std::out_of_range("no keypad layout " + std::to_string(layout));
+  const qf40::PictureGeometry picture = qf40::PictureOf(qf40::Layout(layout).model);
   QImage image(picture.width, picture.height, QImage::Format_ARGB32_Premultiplied);
   image.fill(Qt::transparent);
   QPainter painter(&image);
-  painter.setRenderHint(QPainter::Antialiasing);
-  painter.setRenderHint(QPainter::TextAntialiasing);
-
-  const QRectF bounds(0, 0, picture.width, picture.height);
-  DrawBody(painter, bounds, style.radius);
-  DrawScrews(painter, bounds, style.screwInset);
-  DrawMakerPlate(painter, style.plate);
-  DrawModelMarking(painter, info.model, QPointF(picture.width / 2.0, style.markingY));
-  DrawWell(painter, KeypadExtent(keys, picture));
-  // Last key first: where boxes touch, the hit test gives the shared edge to the lower number.
-  for (int i = keys.keyCount - 1; i >= 0; --i) DrawKey(painter, KeyBox(keys, picture, i), i + 1);
+  PaintKeypad(painter, layout, KeypadMedium::Screen);
   painter.end();
   return QPixmap::fromImage(std::move(image));
 }
