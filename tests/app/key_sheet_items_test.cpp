@@ -70,6 +70,22 @@ TEST_F(KeySheetItemsTest, ExportWritesWhatIsStoredAndSaysItIsUnsaved) {
   EXPECT_TRUE(session().Changed()) << "exporting the sheet is no save";
 }
 
+TEST_F(KeySheetItemsTest, CellsTypedButNotStoredAreNamedOnTheSheetOfASavedProject) {
+  NewProject(5);
+  dialogs.ChooseSave(folder_.Path(QStringLiteral("p.qfe")));
+  Trigger("N7");
+  ASSERT_FALSE(session().Changed());
+  ClickName(0);
+  ClickCell(1);
+  Type(QStringLiteral("44"));
+  ASSERT_TRUE(session().KeyEditPending());
+
+  const QString pdf = folder_.Path(QStringLiteral("sheet.pdf"));
+  dialogs.ChooseSave(pdf);
+  Trigger("ExportSheetItem");
+  EXPECT_TRUE(SheetText(pdf).contains(QStringLiteral("未儲存的變更")));
+}
+
 TEST_F(KeySheetItemsTest, CancelledExportWritesNothing) {
   NewProject(0);
   dialogs.ChooseSave(std::nullopt);
