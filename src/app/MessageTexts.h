@@ -19,6 +19,12 @@ inline const QString kKeyEditQuestion = QStringLiteral("是否儲存按鍵 %1 �
 inline const QString kSaveFailed = QStringLiteral("無法儲存檔案 %1\n%2");
 // Added when the project's own file could not be replaced.
 inline const QString kSaveElsewhereHint = QStringLiteral("請用「另存新檔...」存到其他位置。");
+// Before a save in place: %1 the file. Its buttons: overwrite, save elsewhere, cancel.
+inline const QString kChangedOnDiskQuestion =
+    QStringLiteral("檔案 %1 在開啟後已被其他程式修改。\n要覆寫它，還是另存新檔？");
+inline const QString kReadOnlyFile = QStringLiteral("檔案 %1 是唯讀的，無法覆寫。");
+inline const QString kOverwriteButton = QStringLiteral("覆寫");
+inline const QString kSaveAsButton = QStringLiteral("另存新檔...");
 
 // The file menu's items beside the described ones.
 inline const QString kSaveAsItem = QStringLiteral("另存新檔...(&A)");

@@ -105,6 +105,8 @@ OpenProblem OpenProblemOf(int error) {
       return OpenProblem::NoPermission;
     case EISDIR:
       return OpenProblem::Directory;
+    case ELOOP:
+      return OpenProblem::LinkLoop;
     default:
       return OpenProblem::Other;
   }
@@ -148,7 +150,9 @@ LoadedProject LoadProjectFile(const std::string& path) {
     return refuseUnopened(std::string("read error: ") + std::strerror(readError),
                           OpenProblem::ReadError);
   }
-  return DecodeProjectFile(image.data(), size);
+  LoadedProject loaded = DecodeProjectFile(image.data(), size);
+  loaded.stamp = StampOf(info);
+  return loaded;
 }
 
 std::string DescribeVerdict(const LoadedProject& loaded) {
