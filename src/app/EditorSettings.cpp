@@ -155,11 +155,11 @@ void EditorSettings::Update(const std::function<void(QSettings&)>& change) {
 }
 
 void EditorSettings::WriteFailed(const QString& reason) {
-  if (std::exchange(writeFailureTold_, true)) return;
-  if (tellWriteFailure_) {
-    tellWriteFailure_(
-        QStringLiteral("無法寫入設定檔 %1，設定不會保留到下次（%2）").arg(file_, reason));
-  }
+  // Once told, not again; before anyone listens, not counted.
+  if (writeFailureTold_ || !tellWriteFailure_) return;
+  writeFailureTold_ = true;
+  tellWriteFailure_(
+      QStringLiteral("無法寫入設定檔 %1，設定不會保留到下次（%2）").arg(file_, reason));
 }
 
 QString EditorSettings::Text(const QString& key) const {
