@@ -368,6 +368,12 @@ TEST_F(FileCommandsTest, FileNamesThatAreNotUtf8OpenSaveAndStayRecent) {
   emit recent->aboutToShow();
   ASSERT_FALSE(recent->actions().isEmpty());
   EXPECT_TRUE(recent->actions().front()->isEnabled()) << "found under its own bytes";
+
+  // Dropped from a file manager, which names it by a URL with its bytes percent-encoded.
+  NewProject(5);
+  ASSERT_TRUE(Drop(&form(), {QUrl::fromEncoded("file://" + raw.toPercentEncoding("/"))}));
+  ASSERT_TRUE(EventuallyWithEvents([&] { return session().FileName() == raw.toStdString(); }));
+  EXPECT_TRUE(session().Document().LoadedOk());
 }
 
 TEST_F(FileCommandsTest, SaveAsAlwaysAsksAndTheNewFileBecomesTheProjectsOwn) {
