@@ -5,12 +5,22 @@
 
 namespace qf40 {
 
+namespace {
+
 FileStamp StampOf(const struct stat& info) {
-  return {.device = info.st_dev,
-          .inode = info.st_ino,
+  return {.device = static_cast<std::uint64_t>(info.st_dev),
+          .inode = static_cast<std::uint64_t>(info.st_ino),
           .size = static_cast<std::int64_t>(info.st_size),
           .modifiedSeconds = static_cast<std::int64_t>(info.st_mtim.tv_sec),
           .modifiedNanoseconds = static_cast<std::int64_t>(info.st_mtim.tv_nsec)};
+}
+
+}  // namespace
+
+std::optional<FileStamp> StampOfOpenFile(int fd) {
+  struct stat info {};
+  if (::fstat(fd, &info) != 0) return std::nullopt;
+  return StampOf(info);
 }
 
 std::optional<FileStamp> CurrentStamp(const std::string& path) {

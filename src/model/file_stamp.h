@@ -2,8 +2,6 @@
 // whether another program (or another editor) changed it since.
 #pragma once
 
-#include <sys/stat.h>
-
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -11,15 +9,16 @@
 namespace qf40 {
 
 struct FileStamp {
-  dev_t device = 0;
-  ino_t inode = 0;
+  std::uint64_t device = 0;
+  std::uint64_t inode = 0;
   std::int64_t size = 0;
   std::int64_t modifiedSeconds = 0;
   std::int64_t modifiedNanoseconds = 0;
   friend bool operator==(const FileStamp&, const FileStamp&) = default;
 };
 
-FileStamp StampOf(const struct stat& info);
+// The stamp of a file this program holds open; none when the system cannot tell.
+std::optional<FileStamp> StampOfOpenFile(int fd);
 
 // The stamp of what `path` names now, links followed; none when nothing is there.
 std::optional<FileStamp> CurrentStamp(const std::string& path);

@@ -140,6 +140,7 @@ LoadedProject LoadProjectFile(const std::string& path) {
                ? refuseUnopened("is a directory", OpenProblem::Directory)
                : refuseUnopened("is not a regular file", OpenProblem::NotRegularFile);
   }
+  const std::optional<FileStamp> stamp = StampOfOpenFile(fd);
   ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
   std::array<std::uint8_t, kProjectFileSize> image{};
   std::size_t size = 0;
@@ -151,7 +152,7 @@ LoadedProject LoadProjectFile(const std::string& path) {
                           OpenProblem::ReadError);
   }
   LoadedProject loaded = DecodeProjectFile(image.data(), size);
-  loaded.stamp = StampOf(info);
+  loaded.stamp = stamp;
   return loaded;
 }
 
