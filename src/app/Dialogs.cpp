@@ -4,6 +4,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
+#include <QPushButton>
 
 #include "app/FileDialogLocale.h"
 
@@ -94,6 +95,20 @@ Dialogs::Answer QtDialogs::QuestionWithCancel(QWidget* parent, const QString& ti
     default:
       return Answer::Cancel;
   }
+}
+
+Dialogs::Answer QtDialogs::Choice(QWidget* parent, const QString& title, const QString& text,
+                                  const QString& yes, const QString& no) {
+  QMessageBox box(QMessageBox::Question, Caption(title), text, QMessageBox::NoButton, parent);
+  QPushButton* yesButton = box.addButton(yes, QMessageBox::AcceptRole);
+  QPushButton* noButton = no.isEmpty() ? nullptr : box.addButton(no, QMessageBox::ActionRole);
+  QPushButton* cancelButton = box.addButton(QStringLiteral("取消"), QMessageBox::RejectRole);
+  box.setDefaultButton(cancelButton);
+  box.setEscapeButton(cancelButton);
+  box.exec();
+  if (box.clickedButton() == yesButton) return Answer::Yes;
+  if (noButton != nullptr && box.clickedButton() == noButton) return Answer::No;
+  return Answer::Cancel;
 }
 
 std::optional<QString> QtDialogs::OpenFileName(QWidget* parent, const QString& initial) {

@@ -26,6 +26,13 @@ class Dialogs {
   enum class Answer { Yes, No, Cancel };
   virtual Answer QuestionWithCancel(QWidget* parent, const QString& title, const QString& text) = 0;
 
+  // A question with buttons of its own captions and "取消": Yes for `yes`, No for `no` (left out
+  // when empty); closing the box is Cancel, and so is a seam that shows no such box.
+  virtual Answer Choice(QWidget* /*parent*/, const QString& /*title*/, const QString& /*text*/,
+                        const QString& /*yes*/, const QString& /*no*/) {
+    return Answer::Cancel;
+  }
+
   // Full path chosen, or empty when cancelled. Filter "QFE File (*.qfe)"; a name typed
   // without extension gets ".qfe".
   virtual std::optional<QString> OpenFileName(QWidget* parent, const QString& initial) = 0;
@@ -45,6 +52,8 @@ class QtDialogs final : public Dialogs {
   bool Question(QWidget* parent, const QString& title, const QString& text) override;
   void CloseQuestion(QWidget* parent) override;
   Answer QuestionWithCancel(QWidget* parent, const QString& title, const QString& text) override;
+  Answer Choice(QWidget* parent, const QString& title, const QString& text, const QString& yes,
+                const QString& no) override;
   std::optional<QString> OpenFileName(QWidget* parent, const QString& initial) override;
   std::optional<QString> SaveFileName(QWidget* parent, const QString& initial) override;
   std::optional<QString> SavePdfFileName(QWidget* parent, const QString& initial) override;

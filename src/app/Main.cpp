@@ -15,7 +15,9 @@
 #include <QUndoStack>
 
 #include "app/Dialogs.h"
+#include "app/EditorSettings.h"
 #include "app/FieldText.h"
+#include "app/FileNames.h"
 #include "app/Pass.h"
 #include "app/VersionInfo.h"
 #include "model/list_items.h"
@@ -54,6 +56,7 @@ TForm1::TForm1(qf40::serial::SerialPort& port, qf40::protocol::Port& testPort,
 
 TForm1::~TForm1() {
   port_.SetMessageSink({});
+  settings_.OnWriteFailure({});
   // A stack emptied by its destructor still announces it: not to a window half torn down.
   if (undoStack_ != nullptr) undoStack_->disconnect(this);
 }
@@ -111,7 +114,8 @@ void TForm1::FormCreate() {
 void TForm1::SetTitle() {
   // "*" before the name while the project differs from its file.
   const QString mark = session_.Changed() ? QStringLiteral("*") : QString();
-  setWindowTitle(TitlePrefix() + mark + QFile::decodeName(session_.FileName().c_str()));
+  setWindowTitle(TitlePrefix() + mark +
+                 app::FileNameFromBytes(QByteArray::fromStdString(session_.FileName())));
   UpdateProjectItems();
 }
 

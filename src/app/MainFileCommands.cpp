@@ -17,6 +17,7 @@
 #include "app/EditorSettings.h"
 #include "app/FieldText.h"
 #include "app/FileDialogStart.h"
+#include "app/FileNames.h"
 #include "app/Main.h"
 #include "app/MessageTexts.h"
 #include "app/ProjectDrop.h"
@@ -57,11 +58,37 @@ void TForm1::BuildFileCommands() {
   setAcceptDrops(true);
 }
 
+// The own file is replaced without a question only while it is what the editor read or wrote
+// last: another program's (or another editor's) changes are never overwritten silently.
 TForm1::SaveOutcome TForm1::SaveInPlaceOrAsk() {
   if (RefuseSaveWithoutProject()) return SaveOutcome::Failed;
   const std::optional<std::string> own = session_.InPlaceSaveTarget();
   if (!own) return SaveThroughDialog();
-  return SaveTo(QFile::decodeName(own->c_str()), /*inPlace=*/true);
+  const QString path = app::FileNameFromBytes(QByteArray::fromStdString(*own));
+  using Obstacle = qf40::EditorSession::InPlaceObstacle;
+  switch (session_.InPlaceSaveObstacle()) {
+    case Obstacle::None:
+      break;
+    case Obstacle::ReadOnly:
+      if (dialogs_.Choice(this, app::text::kErrorTitle, app::text::kReadOnlyFile.arg(path),
+                          app::text::kSaveAsButton, {}) == Dialogs::Answer::Yes) {
+        return SaveThroughDialog();
+      }
+      return SaveOutcome::Cancelled;
+    case Obstacle::ChangedOnDisk:
+      switch (dialogs_.Choice(this, app::text::kQuestionTitle,
+                              app::text::kChangedOnDiskQuestion.arg(path),
+                              app::text::kOverwriteButton, app::text::kSaveAsButton)) {
+        case Dialogs::Answer::Yes:
+          break;
+        case Dialogs::Answer::No:
+          return SaveThroughDialog();
+        case Dialogs::Answer::Cancel:
+          return SaveOutcome::Cancelled;
+      }
+      break;
+  }
+  return SaveTo(path, /*inPlace=*/true);
 }
 
 void TForm1::SaveAsClick() {
@@ -93,12 +120,13 @@ void TForm1::OpenAfterQuestion(const QString& path) {
 
 // The folder used last is that of the last project opened or saved, whichever way.
 void TForm1::RememberProjectFile(const QString& path) {
-  settings_.SetRecentFiles(app::WithRecentFile(settings_.RecentFiles(), path));
+  settings_.AddRecentFile(path);
   settings_.SetLastFolder(app::FolderOf(path));
 }
 
 QString TForm1::DialogStartFor(const std::string& name) const {
-  return app::DialogStart(QFile::decodeName(name.c_str()), settings_.LastFolder());
+  return app::DialogStart(app::FileNameFromBytes(QByteArray::fromStdString(name)),
+                          settings_.LastFolder());
 }
 
 void TForm1::FocusFirstCell() {

@@ -81,6 +81,11 @@ void TForm1::BuildStatusLine() {
   noteStatus_->setText(settings_.Note());
   noteStatus_->setToolTip(settings_.Note());
   noteStatus_->setVisible(!settings_.Note().isEmpty());
+  settings_.OnWriteFailure([this](const QString& note) {
+    noteStatus_->setText(note);
+    noteStatus_->setToolTip(note);
+    noteStatus_->show();
+  });
 }
 
 void TForm1::ShowPortStatus(const QString& text) {

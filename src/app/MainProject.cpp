@@ -11,6 +11,7 @@
 
 #include "app/Dialogs.h"
 #include "app/FieldText.h"
+#include "app/FileNames.h"
 #include "app/Main.h"
 #include "app/MessageTexts.h"
 #include "app/RefusalReason.h"
@@ -21,7 +22,7 @@
 namespace {
 
 std::string LocalPath(const QString& path) {
-  return QFile::encodeName(path).toStdString();
+  return app::FileNameBytes(path).toStdString();
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 
 #include "app/Dialogs.h"
 #include "app/FileDialogStart.h"
+#include "app/FileNames.h"
 #include "app/Main.h"
 #include "model/file_replace.h"
 #include "sheet/KeySheet.h"
@@ -47,7 +48,7 @@ void TForm1::BuildSheetCommands() {
 
 sheet::KeySheet TForm1::StoredKeySheet() const {
   sheet::SheetOptions options;
-  options.fileName = QFileInfo(QFile::decodeName(session_.FileName().c_str())).fileName();
+  options.fileName = QFileInfo(app::FileNameFromBytes(QByteArray::fromStdString(session_.FileName()))).fileName();
   options.made = QDate::currentDate();
   // Cells typed but not stored are not on the sheet either: the notice covers them too.
   options.unsavedChanges = session_.Changed() || session_.KeyEditPending();
@@ -56,7 +57,7 @@ sheet::KeySheet TForm1::StoredKeySheet() const {
 }
 
 void TForm1::ExportSheetClick() {
-  const QString projectName = QFile::decodeName(session_.FileName().c_str());
+  const QString projectName = app::FileNameFromBytes(QByteArray::fromStdString(session_.FileName()));
   const QString proposal = QFileInfo(projectName).completeBaseName() + QStringLiteral(".pdf");
   const std::optional<QString> chosen =
       dialogs_.SavePdfFileName(this, app::DialogStart(proposal, settings_.LastFolder()));
@@ -65,7 +66,7 @@ void TForm1::ExportSheetClick() {
   const QByteArray pdf = sheet::KeySheetPdf(StoredKeySheet());
   const auto bytes = std::span(reinterpret_cast<const std::uint8_t*>(pdf.constData()),
                                static_cast<std::size_t>(pdf.size()));
-  const auto failure = qf40::SaveFileReplacing(QFile::encodeName(*chosen).toStdString(), bytes);
+  const auto failure = qf40::SaveFileReplacing(app::FileNameBytes(*chosen).toStdString(), bytes);
   QApplication::restoreOverrideCursor();
   if (failure) {
     dialogs_.Message(this, kSheetErrorTitle,

@@ -22,6 +22,12 @@ inline const QString kSaveElsewhereHint = QStringLiteral("請用「另存新檔.
 // A save before any layout was chosen: nothing that a panel could use.
 inline const QString kNoLayoutToSave =
     QStringLiteral("尚未選擇按鍵版面，沒有可儲存的專案。\n請先從「開新檔案」選擇版面。");
+// Before a save in place: %1 the file. Its buttons: overwrite, save elsewhere, cancel.
+inline const QString kChangedOnDiskQuestion =
+    QStringLiteral("檔案 %1 在開啟後已被其他程式修改。\n要覆寫它，還是另存新檔？");
+inline const QString kReadOnlyFile = QStringLiteral("檔案 %1 是唯讀的，無法覆寫。");
+inline const QString kOverwriteButton = QStringLiteral("覆寫");
+inline const QString kSaveAsButton = QStringLiteral("另存新檔...");
 
 // The file menu's items beside the described ones.
 inline const QString kSaveAsItem = QStringLiteral("另存新檔...(&A)");

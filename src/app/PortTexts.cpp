@@ -20,6 +20,8 @@ QString FailureText(OpenFailure failure) {
       return QStringLiteral("沒有開啟此裝置的權限，使用者須加入 dialout 群組");
     case OpenFailure::NotSerialDevice:
       return QStringLiteral("這不是序列埠裝置");
+    case OpenFailure::UserTerminal:
+      return QStringLiteral("這是使用者的終端機或主控台，不是序列埠");
     case OpenFailure::LineSettings:
       return QStringLiteral("裝置不接受這組傳輸設定");
     case OpenFailure::Thread:

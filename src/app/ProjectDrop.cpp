@@ -3,11 +3,18 @@
 #include <QFileInfo>
 #include <QMimeData>
 
+#include "app/FileNames.h"
 #include "app/MessageTexts.h"
 
 namespace app {
 
 namespace {
+
+// The path's own bytes: QUrl::toLocalFile would turn bytes that are not UTF-8 into U+FFFD.
+QString LocalFileOf(const QUrl& url) {
+  return FileNameFromBytes(
+      QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1()));
+}
 
 QString ProblemWith(const QUrl& url) {
   if (!url.isLocalFile()) return text::kDropNotLocal.arg(url.toDisplayString());
@@ -30,7 +37,7 @@ bool OffersFiles(const QMimeData& data) {
 
 DroppedProject ChooseDroppedProject(const QList<QUrl>& urls) {
   for (const QUrl& url : urls) {
-    if (IsProjectFile(url)) return {.file = url.toLocalFile(), .problem = {}};
+    if (IsProjectFile(url)) return {.file = LocalFileOf(url), .problem = {}};
   }
   if (urls.isEmpty()) return {.file = {}, .problem = text::kDropNotAProject.arg(QString())};
   return {.file = {}, .problem = ProblemWith(urls.first())};

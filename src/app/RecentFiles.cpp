@@ -1,9 +1,13 @@
 #include "app/RecentFiles.h"
 
+#include <sys/stat.h>
+
 #include <QAction>
 #include <QDir>
 #include <QFileInfo>
 #include <QMenu>
+
+#include "app/FileNames.h"
 
 namespace app {
 
@@ -25,17 +29,23 @@ void FillRecentFilesMenu(QMenu& menu, const QStringList& files,
     menu.addAction(QStringLiteral("（無）"))->setEnabled(false);
     return;
   }
+  // A long path is shortened in its middle, so the menu never outgrows the screen; the tool tip
+  // holds it whole.
+  const int widest = menu.fontMetrics().averageCharWidth() * kRecentFileShownCharacters;
   int number = 0;
   for (const QString& file : files) {
     ++number;
+    const QString shown = menu.fontMetrics().elidedText(file, Qt::ElideMiddle, widest);
     QAction* item = menu.addAction(QStringLiteral("&%1 %2").arg(number).arg(
-        QString(file).replace(QLatin1Char('&'), QStringLiteral("&&"))));
+        QString(shown).replace(QLatin1Char('&'), QStringLiteral("&&"))));
     item->setObjectName(QStringLiteral("RecentFile%1").arg(number));
-    if (!QFileInfo(file).isFile()) {
+    struct stat info {};
+    if (::stat(FileNameBytes(file).constData(), &info) != 0 || !S_ISREG(info.st_mode)) {
       item->setEnabled(false);
-      item->setToolTip(QStringLiteral("找不到檔案"));
+      item->setToolTip(QStringLiteral("找不到檔案：%1").arg(file));
       continue;
     }
+    item->setToolTip(file);
     QObject::connect(item, &QAction::triggered, &menu, [open, file] { open(file); });
   }
 }

@@ -10,6 +10,8 @@ class QMenu;
 namespace app {
 
 inline constexpr int kRecentFileCount = 8;
+// About this many characters of a path show in the menu; the rest is elided in the middle.
+inline constexpr int kRecentFileShownCharacters = 70;
 
 // `files` with `path` moved (or added) to the front, each file once, at most eight.
 QStringList WithRecentFile(const QStringList& files, const QString& path);

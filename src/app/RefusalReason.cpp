@@ -14,6 +14,8 @@ QString CannotOpenReason(const qf40::LoadedProject& loaded) {
       return QStringLiteral("無法開啟：這是資料夾，不是檔案");
     case qf40::OpenProblem::NotRegularFile:
       return QStringLiteral("無法開啟：這不是一般檔案");
+    case qf40::OpenProblem::LinkLoop:
+      return QStringLiteral("無法開啟：符號連結形成迴圈，指不到檔案");
     case qf40::OpenProblem::ReadError:
       return QStringLiteral("無法讀取檔案：%1").arg(QString::fromStdString(loaded.reason));
     case qf40::OpenProblem::None:

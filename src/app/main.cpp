@@ -13,6 +13,7 @@
 #include "app/Dialogs.h"
 #include "app/EditorCommandLine.h"
 #include "app/EditorSettings.h"
+#include "app/FileNames.h"
 #include "app/Keyboard.h"
 #include "app/Main.h"
 #include "app/Pass.h"
@@ -72,10 +73,8 @@ int main(int argc, char* argv[]) {
     return 1;
   }
   QApplication application(argc, argv);
-  std::vector<std::string> arguments;
-  for (const QString& argument : QApplication::arguments().mid(1)) {
-    arguments.push_back(argument.toLocal8Bit().toStdString());
-  }
+  // argv as the system gave it, less Qt's options: a file name need not be UTF-8.
+  const std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
   const app::EditorCommandLine commandLine = app::ParseEditorCommandLine(arguments);
   if (const int exitCode = AnswerCommandLine(commandLine); exitCode >= 0) return exitCode;
   // The application name captions boxes without a title of their own; it is not a display name,
@@ -113,7 +112,7 @@ int main(int argc, char* argv[]) {
     if (!commandLine.file.empty()) {
       QMetaObject::invokeMethod(
           &form1,
-          [&form1, file = QString::fromLocal8Bit(commandLine.file)] {
+          [&form1, file = app::FileNameFromBytes(QByteArray::fromStdString(commandLine.file))] {
             form1.OpenProjectFile(file);
           },
           Qt::QueuedConnection);

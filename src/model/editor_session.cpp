@@ -16,6 +16,15 @@ std::optional<std::string> EditorSession::InPlaceSaveTarget() const {
   return fileName_;
 }
 
+// A file that is gone is no obstacle: saving brings it back and nobody's work is lost.
+EditorSession::InPlaceObstacle EditorSession::InPlaceSaveObstacle() const {
+  if (!fileIsOwn_) return InPlaceObstacle::None;
+  if (IsReadOnlyFile(fileName_)) return InPlaceObstacle::ReadOnly;
+  const std::optional<FileStamp> now = CurrentStamp(fileName_);
+  if (now && now != fileStamp_) return InPlaceObstacle::ChangedOnDisk;
+  return InPlaceObstacle::None;
+}
+
 void EditorSession::PortChosen() {
   portClosed_ = false;
   if (document_.UploadAllowed()) uploadEnabled_ = true;
@@ -152,6 +161,7 @@ LoadResult EditorSession::Load(const std::string& fileName, const LoadedProject&
   fileIsOwn_ = result.accepted;
   fileOpened_ = true;
   ownLineSettings_.reset();
+  fileStamp_ = loaded.stamp;
   changed_ = false;
   keyEditPending_ = false;
   uploadEnabled_ = result.accepted && !portClosed_;
@@ -165,6 +175,7 @@ std::optional<std::string> EditorSession::Save(const std::string& fileName,
   changed_ = false;
   showsRefusedFile_ = false;
   fileIsOwn_ = true;
+  fileStamp_ = CurrentStamp(fileName);
   return std::nullopt;
 }
 

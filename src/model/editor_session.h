@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "model/cell_text.h"
+#include "model/file_stamp.h"
 #include "model/key_fields.h"
 #include "model/key_record.h"
 #include "model/line_settings.h"
@@ -59,6 +60,9 @@ class EditorSession {
   // The file a save may replace without asking: the project was opened from it or saved to it.
   // A new project, even one that kept the name of the file just saved, has none.
   std::optional<std::string> InPlaceSaveTarget() const;
+  // What stands in the way of saving into InPlaceSaveTarget() without a question.
+  enum class InPlaceObstacle { None, ChangedOnDisk, ReadOnly };
+  InPlaceObstacle InPlaceSaveObstacle() const;
 
   DisplayMode Mode() const { return displayMode_; }
   const KeyRecord& Clipboard() const { return clipboard_; }
@@ -119,6 +123,8 @@ class EditorSession {
   std::string fileName_{kNewProjectFileName};
   bool showsRefusedFile_ = false;
   bool fileIsOwn_ = false;
+  // The own file as it was read or written last; none when it could not be looked at.
+  std::optional<FileStamp> fileStamp_;
   DisplayMode displayMode_ = DisplayMode::Hex;
   KeyRecord clipboard_{};
   bool portClosed_ = false;

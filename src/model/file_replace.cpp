@@ -61,9 +61,20 @@ std::optional<std::string> RefuseIfNotRegular(const std::string& target, const s
   return target + " is " + kind + ", not a project file; choose another file name";
 }
 
-// ".keys.qfe.qf40-saving": every temporary file of one target starts with it.
+// ".keys.qfe.qf40-saving": every temporary file of one target starts with it. A long name is cut
+// (never inside a UTF-8 character) so that the whole temporary name stays within the 255 bytes a
+// file name may have; names alike in their first 200-odd bytes then share leftovers, which only
+// ever removes files no save holds.
 std::string TemporaryPrefix(const std::string& target) {
-  return "." + NameOf(target) + kSavingSuffix;
+  constexpr std::size_t kNameMax = 255;
+  const std::size_t room = kNameMax - 1 - std::strlen(kSavingSuffix) - 7;  // ".", "-XXXXXX"
+  std::string name = NameOf(target);
+  if (name.size() > room) {
+    std::size_t cut = room;
+    while (cut > 0 && (static_cast<unsigned char>(name[cut]) & 0xC0) == 0x80) --cut;
+    name.resize(cut);
+  }
+  return "." + name + kSavingSuffix;
 }
 
 // Earlier versions used the bare prefix; a save now adds "-" and six characters.

@@ -105,6 +105,8 @@ OpenProblem OpenProblemOf(int error) {
       return OpenProblem::NoPermission;
     case EISDIR:
       return OpenProblem::Directory;
+    case ELOOP:
+      return OpenProblem::LinkLoop;
     default:
       return OpenProblem::Other;
   }
@@ -138,6 +140,7 @@ LoadedProject LoadProjectFile(const std::string& path) {
                ? refuseUnopened("is a directory", OpenProblem::Directory)
                : refuseUnopened("is not a regular file", OpenProblem::NotRegularFile);
   }
+  const std::optional<FileStamp> stamp = StampOfOpenFile(fd);
   ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
   std::array<std::uint8_t, kProjectFileSize> image{};
   std::size_t size = 0;
@@ -148,7 +151,9 @@ LoadedProject LoadProjectFile(const std::string& path) {
     return refuseUnopened(std::string("read error: ") + std::strerror(readError),
                           OpenProblem::ReadError);
   }
-  return DecodeProjectFile(image.data(), size);
+  LoadedProject loaded = DecodeProjectFile(image.data(), size);
+  loaded.stamp = stamp;
+  return loaded;
 }
 
 std::string DescribeVerdict(const LoadedProject& loaded) {

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "model/file_replace.h"
+#include "model/file_stamp.h"
 #include "model/key_record.h"
 
 namespace qf40 {
@@ -43,7 +44,16 @@ std::optional<std::string> SaveProjectFile(const std::string& path, const Projec
 
 enum class LoadVerdict { Accepted, CannotOpen, TooShort, WrongSignature };
 // Why a file could not be opened, for a message in the user's language.
-enum class OpenProblem { None, Missing, NoPermission, Directory, NotRegularFile, ReadError, Other };
+enum class OpenProblem {
+  None,
+  Missing,
+  NoPermission,
+  Directory,
+  NotRegularFile,
+  ReadError,
+  LinkLoop,
+  Other
+};
 
 struct LoadedProject {
   LoadVerdict verdict = LoadVerdict::CannotOpen;
@@ -54,6 +64,7 @@ struct LoadedProject {
   std::optional<ProjectSettings> settings;  // present when the block was read whole
   std::uint32_t fileMode = 0;               // as read (partial bytes over zero)
   std::array<std::uint8_t, 4> signature{};  // as read (missing bytes 0)
+  std::optional<FileStamp> stamp;           // the file that was read, when it was opened
   bool accepted() const { return verdict == LoadVerdict::Accepted; }
 };
 

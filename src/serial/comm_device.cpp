@@ -3,6 +3,8 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -51,6 +53,7 @@ DeviceOpenResult OpenExclusive(const std::string& path) {
   } while (fd < 0 && errno == EINTR);
   if (fd < 0) return Failed(-1, errno, ClassifyOpenError(errno));
   if (!::isatty(fd)) return Failed(fd, ENOTTY, OpenFailure::NotSerialDevice);
+  if (IsUserTerminal(fd)) return Failed(fd, EPERM, OpenFailure::UserTerminal);
   // The lock first: TIOCEXCL set on a device another program holds would outlive our attempt.
   if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
     const int error = errno;
@@ -58,6 +61,30 @@ DeviceOpenResult OpenExclusive(const std::string& path) {
   }
   if (::ioctl(fd, TIOCEXCL) != 0) return Failed(fd, errno, OpenFailure::Other);
   return {fd, OpenFailure::None, 0};
+}
+
+bool IsUserTerminal(int fd) {
+  // The kernel tells a terminal's session only to a process it is the controlling terminal of.
+  if (::tcgetsid(fd) != -1) return true;
+  struct stat info {};
+  if (::fstat(fd, &info) != 0 || !S_ISCHR(info.st_mode)) return false;
+  const unsigned major = ::major(info.st_rdev);
+  const unsigned minor = ::minor(info.st_rdev);
+  constexpr unsigned kTtyMajor = 4;     // tty0 to tty63 are the virtual consoles
+  constexpr unsigned kAuxTtyMajor = 5;  // 0: /dev/tty, 1: /dev/console
+  constexpr unsigned kVirtualConsoles = 64;
+  return (major == kTtyMajor && minor < kVirtualConsoles) ||
+         (major == kAuxTtyMajor && (minor == 0 || minor == 1));
+}
+
+std::optional<termios> LineStateOf(int fd) {
+  termios state{};
+  if (::tcgetattr(fd, &state) != 0) return std::nullopt;
+  return state;
+}
+
+void RestoreLineState(int fd, const termios& state) {
+  ::tcsetattr(fd, TCSANOW, &state);
 }
 
 void ReleaseDevice(int& fd) {

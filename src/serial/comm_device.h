@@ -7,6 +7,8 @@
 #include <optional>
 #include <string>
 
+#include <termios.h>
+
 #include "serial/serial_port.h"
 
 namespace qf40::serial {
@@ -23,6 +25,15 @@ bool IsDisconnectError(int error);
 // Opens read-write, non-blocking, without becoming the controlling terminal, and takes the device
 // for this process alone: flock (which also holds against root) plus TIOCEXCL.
 DeviceOpenResult OpenExclusive(const std::string& path);
+
+// The terminal this program was started from (whatever name it is opened by, /dev/tty too) or
+// the console: settings for a panel would leave the user's typing raw, without echo.
+bool IsUserTerminal(int fd);
+
+// The line settings as the device has them before the port changes them, and putting them back,
+// so that the device is left as it was found.
+std::optional<termios> LineStateOf(int fd);
+void RestoreLineState(int fd, const termios& state);
 
 // Gives up the exclusive hold and closes. A pseudo-terminal keeps its exclusive flag for as long
 // as its other end is open, so without this an ordinary user could not open it again.

@@ -51,11 +51,13 @@ bool SerialPort::Impl::CommOpen(const std::string& path, Outbox& out) {
     return false;
   }
   fd = device.fd;
+  lineBefore = LineStateOf(fd);
   PurgeDevice(fd);
 
   std::string why;
   if (!CommSetLine(fd, settings, why)) {
     running.store(false);
+    RestoreLine();
     ReleaseDevice(fd);
     lastFailure.store(OpenFailure::LineSettings);
     failureReason = OpenFailureReason(OpenFailure::LineSettings) + ": " + why;
@@ -81,6 +83,7 @@ bool SerialPort::Impl::CommOpen(const std::string& path, Outbox& out) {
     running.store(false);
     receiving.store(false);
     CloseQuietly(wakeFd);
+    RestoreLine();
     ReleaseDevice(fd);
     lastFailure.store(OpenFailure::Thread);
     failureReason = OpenFailureReason(OpenFailure::Thread) + ": " + threadError;
@@ -102,6 +105,11 @@ bool SerialPort::Impl::CommSetLine(int device, const LineSettings& line, std::st
   return true;
 }
 
+void SerialPort::Impl::RestoreLine() {
+  if (fd >= 0 && lineBefore) RestoreLineState(fd, *lineBefore);
+  lineBefore.reset();
+}
+
 void SerialPort::Impl::CommClose() {
   running.store(false);
   if (watchThread.joinable()) {
@@ -114,6 +122,7 @@ void SerialPort::Impl::CommClose() {
     DropDtr(fd);
     // Discarding the output also keeps close() from waiting for bytes that cannot leave.
     PurgeDevice(fd);
+    RestoreLine();
   }
   ReleaseDevice(fd);
   CloseQuietly(wakeFd);

@@ -15,6 +15,8 @@ std::string OpenFailureReason(OpenFailure failure) {
       return "permission denied — the user needs to be in the dialout group";
     case OpenFailure::NotSerialDevice:
       return "not a serial device";
+    case OpenFailure::UserTerminal:
+      return "the user's terminal or the console, not a serial port";
     case OpenFailure::LineSettings:
       return "the device refused the line settings";
     case OpenFailure::Thread:

@@ -24,6 +24,7 @@ enum class OpenFailure {
   InUse,
   PermissionDenied,
   NotSerialDevice,
+  UserTerminal,  // the controlling terminal or the console: never a port
   LineSettings,
   Thread,
   Other,

@@ -2,6 +2,8 @@
 // CommRead, CommWrite and the WatchThread.
 #pragma once
 
+#include <termios.h>
+
 #include <atomic>
 #include <cstdint>
 #include <mutex>
@@ -27,6 +29,7 @@ struct SerialPort::Impl {
   bool CommSetLine(int device, const LineSettings& line, std::string& reason);
   std::string ChosenDevicePath() const;
   void CommClose();
+  void RestoreLine();
   // Bytes read (never waits for more than the device holds), or -errno when the device failed.
   int CommRead(std::uint8_t* dest, std::uint32_t maximum);
   bool CommWrite(const std::uint8_t* data, std::uint32_t count, Outbox& out);
@@ -47,7 +50,8 @@ struct SerialPort::Impl {
   // it; the WatchThread never takes it (a close joins that thread while holding it).
   mutable std::mutex deviceMutex;
   int fd = -1;
-  int wakeFd = -1;  // eventfd through which a close wakes the WatchThread
+  std::optional<termios> lineBefore;  // the device's own settings, put back on every close
+  int wakeFd = -1;                    // eventfd through which a close wakes the WatchThread
   // An eventfd for the port's whole life, raised by a close before it waits for deviceMutex:
   // a write that the other end does not take (38400 baud has no deadline) gives up at once.
   int abortWriteFd = -1;

@@ -1,6 +1,8 @@
 // The file habits of desktop editors: saving in place, "另存新檔...", the remembered folder, recent
 // projects, dropped files, "結束", Ctrl+N, the focus after New and Open, and the convert note.
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <QDir>
 #include <QDragEnterEvent>
@@ -15,6 +17,7 @@
 #include <QUrl>
 
 #include "app/EventsWaiting.h"
+#include "app/FileNames.h"
 #include "app/PanelData.h"
 #include "app/ProjectFolder.h"
 #include "model/project_document.h"
@@ -339,6 +342,152 @@ TEST_F(FileCommandsTest, FailedSaveInPlaceSaysSaveElsewhere) {
   dialogs.Reset();
   dialogs.AnswerChoice(Answer::No);  // the fixture's end drops the edits
   NewProject(5);
+}
+
+// Ctrl+S never silently overwrites what another program or another editor wrote into the file
+// since it was opened or saved: it asks (overwrite, save elsewhere, cancel).
+TEST_F(FileCommandsTest, CtrlSAsksBeforeOverwritingChangesMadeByOthers) {
+  // Each change comes after this editor opened the file and stored key 1.
+  struct Case {
+    const char* what;
+    std::function<void(const QString&)> change;
+  };
+  const Case cases[] = {
+      {"another editor saved key 2",  // through the same replacing save as this one
+       [](const QString& path) {
+         const std::string name = QFile::encodeName(path).toStdString();
+         const qf40::LoadedProject loaded = qf40::LoadProjectFile(name);
+         qf40::ProjectFile project{loaded.table, *loaded.settings, loaded.fileMode};
+         project.table.bytes()[214 * 1 + 9] = 0x42;
+         ASSERT_FALSE(qf40::SaveProjectFile(name, project).has_value());
+       }},
+      {"another program rewrote it in place",
+       [](const QString& path) {
+         QFile file(path);
+         ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+         file.seek(214 * 5 + 9);
+         file.write("\x77", 1);
+       }},
+      {"another program replaced it",
+       [](const QString& path) {
+         const QString aside = path + QStringLiteral(".new");
+         ASSERT_TRUE(QFile::copy(path, aside));
+         ASSERT_TRUE(QFile::remove(path));
+         ASSERT_TRUE(QFile::rename(aside, path));
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const QString path = Write(QStringLiteral("shared.qfe"), NewProjectBytes(5));
+    Open(path);
+    EditKey(0, QStringLiteral("41"));
+    c.change(path);
+    const QByteArray theirs = Read(path);
+
+    dialogs.AnswerChoice(Answer::Cancel);
+    Shortcut(Qt::Key_S, Qt::ControlModifier);
+    ASSERT_EQ(dialogs.calls().size(), 1u);
+    EXPECT_EQ(
+        dialogs.calls()[0].text,
+        QStringLiteral("檔案 %1 在開啟後已被其他程式修改。\n要覆寫它，還是另存新檔？").arg(path));
+    EXPECT_EQ(dialogs.calls()[0].detail, QStringLiteral("覆寫|另存新檔..."));
+    EXPECT_EQ(Read(path), theirs) << "cancelled: their changes stay";
+    EXPECT_TRUE(session().Changed());
+    dialogs.Reset();
+
+    const QString elsewhere = Path(QStringLiteral("mine.qfe"));
+    dialogs.AnswerChoice(Answer::No);
+    dialogs.ChooseSave(elsewhere);
+    Shortcut(Qt::Key_S, Qt::ControlModifier);
+    EXPECT_EQ(Read(path), theirs) << "saved elsewhere: their changes stay";
+    EXPECT_EQ(static_cast<std::uint8_t>(Read(elsewhere)[9]), 0x41);
+    EXPECT_EQ(FileName(), elsewhere);
+    dialogs.Reset();
+
+    // Back on the shared file, which changed again: overwriting is the user's choice.
+    Open(path);
+    EditKey(0, QStringLiteral("43"));
+    c.change(path);
+    dialogs.AnswerChoice(Answer::Yes);
+    Shortcut(Qt::Key_S, Qt::ControlModifier);
+    EXPECT_EQ(dialogs.calls().size(), 1u);
+    EXPECT_EQ(static_cast<std::uint8_t>(Read(path)[9]), 0x43);
+    EXPECT_FALSE(session().Changed());
+    dialogs.Reset();
+
+    // What this editor wrote itself is no change by others.
+    EditKey(0, QStringLiteral("44"));
+    Shortcut(Qt::Key_S, Qt::ControlModifier);
+    EXPECT_TRUE(dialogs.calls().empty());
+    EXPECT_EQ(static_cast<std::uint8_t>(Read(path)[9]), 0x44);
+    QFile::remove(elsewhere);
+  }
+}
+
+// A file nobody may write (chmod 444) is not replaced: the box says so and offers "另存新檔...".
+TEST_F(FileCommandsTest, CtrlSDoesNotReplaceAReadOnlyFile) {
+  const QString path = Write(QStringLiteral("locked.qfe"), NewProjectBytes(5));
+  Open(path);
+  EditKey(0, QStringLiteral("41"));
+  ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0444), 0);
+
+  dialogs.AnswerChoice(Answer::Cancel);
+  Shortcut(Qt::Key_S, Qt::ControlModifier);
+  ASSERT_EQ(dialogs.calls().size(), 1u);
+  EXPECT_EQ(dialogs.calls()[0].title, QStringLiteral("錯誤"));
+  EXPECT_EQ(dialogs.calls()[0].text, QStringLiteral("檔案 %1 是唯讀的，無法覆寫。").arg(path));
+  EXPECT_EQ(dialogs.calls()[0].detail, QStringLiteral("另存新檔...|"));
+  EXPECT_EQ(Read(path), NewProjectBytes(5));
+  EXPECT_TRUE(session().Changed());
+  dialogs.Reset();
+
+  const QString copy = Path(QStringLiteral("copy.qfe"));
+  dialogs.AnswerChoice(Answer::Yes);
+  dialogs.ChooseSave(copy);
+  Shortcut(Qt::Key_S, Qt::ControlModifier);
+  EXPECT_EQ(Read(path), NewProjectBytes(5));
+  EXPECT_EQ(static_cast<std::uint8_t>(Read(copy)[9]), 0x41);
+  EXPECT_FALSE(session().Changed());
+}
+
+// A file name that is not UTF-8 (as the command line and qf40-cli take it) opens, saves in place
+// and is listed among the recent files under its own bytes.
+TEST_F(FileCommandsTest, FileNamesThatAreNotUtf8OpenSaveAndStayRecent) {
+  const QByteArray folder = QFile::encodeName(Path(QString()));
+  const QByteArray raw = folder + "/caf\xe9.qfe";
+  {
+    QFile file(QFile::decodeName(raw));  // Qt's own conversion cannot name it
+    ASSERT_FALSE(file.exists());
+  }
+  const auto image = qf40::EncodeProjectFile(qf40::NewProjectFile(5));
+  ASSERT_EQ(qf40::SaveFileReplacing(raw.toStdString(), image), std::nullopt);
+
+  form().OpenProjectFile(app::FileNameFromBytes(raw));
+  ASSERT_TRUE(session().Document().LoadedOk()) << "opened as qf40-cli opens it";
+  EXPECT_EQ(session().FileName(), raw.toStdString());
+  EditKey(0, QStringLiteral("41"));
+  Shortcut(Qt::Key_S, Qt::ControlModifier);
+  EXPECT_TRUE(dialogs.calls().empty());
+  const int fd = ::open(raw.constData(), O_RDONLY);
+  ASSERT_GE(fd, 0);
+  std::uint8_t byte = 0;
+  ASSERT_EQ(::pread(fd, &byte, 1, 9), 1);
+  ::close(fd);
+  EXPECT_EQ(byte, 0x41);
+
+  const QStringList remembered = RememberedFiles();
+  ASSERT_FALSE(remembered.isEmpty());
+  EXPECT_EQ(app::FileNameBytes(remembered.front()), raw);
+  QMenu* recent = Control<QMenu>(QStringLiteral("RecentFilesMenu"));
+  emit recent->aboutToShow();
+  ASSERT_FALSE(recent->actions().isEmpty());
+  EXPECT_TRUE(recent->actions().front()->isEnabled()) << "found under its own bytes";
+
+  // Dropped from a file manager, which names it by a URL with its bytes percent-encoded.
+  NewProject(5);
+  ASSERT_TRUE(Drop(&form(), {QUrl::fromEncoded("file://" + raw.toPercentEncoding("/"))}));
+  ASSERT_TRUE(EventuallyWithEvents([&] { return session().FileName() == raw.toStdString(); }));
+  EXPECT_TRUE(session().Document().LoadedOk());
 }
 
 TEST_F(FileCommandsTest, SaveAsAlwaysAsksAndTheNewFileBecomesTheProjectsOwn) {

@@ -310,9 +310,12 @@ TEST_F(ProjectFileTest, RefusalSaysWhyTheFileCouldNotBeOpened) {
     const char* reason;
   };
   QDir(Path("")).mkdir(QStringLiteral("folder.qfe"));
+  QFile::link(Path("loop-b.qfe"), Path("loop-a.qfe"));
+  QFile::link(Path("loop-a.qfe"), Path("loop-b.qfe"));
   const Case cases[] = {
       {Path("missing.qfe"), "無法開啟：檔案不存在"},
       {Path("folder.qfe"), "無法開啟：這是資料夾，不是檔案"},
+      {Path("loop-a.qfe"), "無法開啟：符號連結形成迴圈，指不到檔案"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.path.toStdString());

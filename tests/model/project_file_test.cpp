@@ -190,6 +190,26 @@ TEST_F(ProjectFileTest, FailedSaveLeavesTheOldFileUntouched) {
   EXPECT_TRUE(fs::is_directory(Path("adir")));
 }
 
+// A name up to the 255 bytes a file name may have saves in place like any other: the temporary
+// name beside it is kept within the limit, also when cutting would split a character.
+TEST_F(ProjectFileTest, NamesUpToTheLongestAllowedSaveInPlace) {
+  std::string chinese;
+  for (int i = 0; i < 83; ++i) chinese += "\xE9\x8D\xB5";  // 鍵, 249 bytes
+  const std::string names[] = {std::string(251, 'k') + ".qfe", chinese.substr(0, 246) + ".qfe",
+                               "x" + chinese.substr(0, 246) + ".qfe", std::string(236, 'n')};
+  for (const std::string& name : names) {
+    SCOPED_TRACE(name.size());
+    ASSERT_LE(name.size(), 255u);
+    const std::string path = Write(name, Bytes{1, 2, 3});
+    ASSERT_EQ(SaveProjectFile(path, NewProjectFile(2)), std::nullopt);
+    EXPECT_EQ(ReadFileBytes(path), ValidImage());
+    ASSERT_EQ(SaveProjectFile(path, NewProjectFile(2)), std::nullopt) << "and again";
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir_.path()), fs::directory_iterator{}), 1)
+        << "no temporary file left";
+    fs::remove(path);
+  }
+}
+
 TEST_F(ProjectFileTest, SavingThroughASymlinkWritesTheFileItPointsTo) {
   const std::string real = Write("real.qfe", Bytes{1});
   fs::create_symlink(real, Path("link.qfe"));

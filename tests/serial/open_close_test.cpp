@@ -2,6 +2,7 @@
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -235,6 +236,76 @@ TEST_F(OpenPort, PermissionDeniedIsToldApart) {
   });
   if (!toldApart) GTEST_SKIP() << "cannot give up root here";
   EXPECT_TRUE(*toldApart) << "the refused open as an ordinary user was not told apart";
+}
+
+// Whatever the port set for the panel, the device is left as it was found: a wrong choice (a
+// terminal someone types on) must not stay raw and silent after "Close".
+TEST_F(OpenPort, EveryCloseRestoresTheLineSettingsTheDeviceHad) {
+  termios cooked{};
+  ASSERT_EQ(::tcgetattr(slave.Fd(), &cooked), 0);
+  cooked.c_lflag |= ICANON | ECHO | ISIG;
+  cooked.c_iflag |= ICRNL;
+  cooked.c_oflag |= OPOST;
+  ::cfsetispeed(&cooked, B9600);
+  ::cfsetospeed(&cooked, B9600);
+  ASSERT_EQ(::tcsetattr(slave.Fd(), TCSANOW, &cooked), 0);
+  auto expectAsFound = [&] {
+    termios now{};
+    ASSERT_EQ(::tcgetattr(slave.Fd(), &now), 0);
+    EXPECT_EQ(now.c_lflag, cooked.c_lflag);
+    EXPECT_EQ(now.c_iflag, cooked.c_iflag);
+    EXPECT_EQ(now.c_oflag, cooked.c_oflag);
+    EXPECT_EQ(now.c_cflag, cooked.c_cflag);
+    EXPECT_EQ(::cfgetospeed(&now), B9600);
+  };
+
+  ASSERT_TRUE(OpenDefault().Opened());
+  termios open{};
+  ASSERT_EQ(::tcgetattr(slave.Fd(), &open), 0);
+  ASSERT_EQ(open.c_lflag & (ICANON | ECHO), 0u) << "raw while the port has it";
+  port.ClosePort();
+  expectAsFound();
+
+  // Opened again, with other settings in between: still the device's own settings at the end.
+  ASSERT_TRUE(OpenDefault().Opened());
+  port.ClosePort();
+  expectAsFound();
+}
+
+// The terminal the program was started from, by any name, and the console are no ports: the
+// open is refused before anything about the terminal changes.
+TEST(OpenPortFailure, TheUsersOwnTerminalIsRefused) {
+  PseudoTerminal pty;
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    // A session of its own whose controlling terminal is the pseudo-terminal, as in a shell.
+    if (::setsid() < 0) ::_exit(10);
+    const int own = ::open(pty.SlavePath().c_str(), O_RDWR);
+    if (own < 0 || ::tcgetsid(own) != ::getsid(0)) ::_exit(11);
+    termios before{};
+    ::tcgetattr(own, &before);
+    int code = 0;
+    for (const std::string& path : {std::string("/dev/tty"), pty.SlavePath()}) {
+      ++code;
+      SerialPort port([](const PortMessage&) {});
+      const OpenResult result = port.OpenDevice(path, kPortDefaults);
+      termios after{};
+      ::tcgetattr(own, &after);
+      if (result.failure != OpenFailure::UserTerminal || port.IsOpen()) ::_exit(20 + code);
+      if (result.reason != "the user's terminal or the console, not a serial port") {
+        ::_exit(30 + code);
+      }
+      if (after.c_lflag != before.c_lflag || after.c_cflag != before.c_cflag) ::_exit(40 + code);
+    }
+    ::_exit(0);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0)
+      << "10/11: no controlling terminal made; 2x: opened; 3x: reason; 4x: terminal changed "
+         "(x: 1 /dev/tty, 2 its own name)";
 }
 
 // The exclusive hold must go with the close: a pseudo-terminal would otherwise stay locked
