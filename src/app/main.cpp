@@ -8,19 +8,19 @@
 #include <string>
 #include <vector>
 
-#include "app/BandRate.h"
-#include "app/ChanelSetup.h"
-#include "app/Dialogs.h"
-#include "app/EditorCommandLine.h"
-#include "app/EditorSettings.h"
-#include "app/FileNames.h"
-#include "app/Keyboard.h"
-#include "app/Main.h"
-#include "app/Pass.h"
-#include "app/QtTranslations.h"
-#include "app/Test.h"
-#include "app/Unit5.h"
-#include "app/VersionInfo.h"
+#include "app/dialogs/PortLineSettingsDialog.h"
+#include "app/dialogs/KeyLineSettingsDialog.h"
+#include "app/dialogs/Dialogs.h"
+#include "app/desktop/EditorCommandLine.h"
+#include "app/desktop/EditorSettings.h"
+#include "app/desktop/FileNames.h"
+#include "app/dialogs/OnScreenKeyboard.h"
+#include "app/window/EditorWindow.h"
+#include "app/dialogs/AccountDialog.h"
+#include "app/desktop/QtTranslations.h"
+#include "app/dialogs/TestDialog.h"
+#include "app/dialogs/UploadDialog.h"
+#include "app/texts/VersionInfo.h"
 #include "link/serial_link.h"
 #include "protocol/clock.h"
 #include "qf40_version.h"
@@ -89,15 +89,15 @@ int main(int argc, char* argv[]) {
     qf40::protocol::SteadyClock clock;
     // QF40_SERVICE=1 shows the service view for technicians.
     app::EditorSettings settings(app::EditorSettings::DefaultFile());
-    TForm1 form1(port, link, clock, dialogs, settings, nullptr,
-                 TForm1::ViewFromSetting(qEnvironmentVariable("QF40_SERVICE")));
-    TForm5 form5(form1, link, clock, dialogs, &form1);
+    EditorWindow form1(port, link, clock, dialogs, settings, nullptr,
+                 EditorWindow::ViewFromSetting(qEnvironmentVariable("QF40_SERVICE")));
+    UploadDialog form5(form1, link, clock, dialogs, &form1);
     form1.SetUploadDialog(&form5);
-    TForm3 form3(form1, link, clock, &form1);
-    TForm2 form2(form1, dialogs, &form1);
-    TForm6 form6(port, &form1);
-    TForm4 form4(form1, &form1);
-    TForm7 form7(&form1);
+    TestDialog form3(form1, link, clock, &form1);
+    KeyLineSettingsDialog form2(form1, dialogs, &form1);
+    PortLineSettingsDialog form6(port, &form1);
+    OnScreenKeyboard form4(form1, &form1);
+    AccountDialog form7(&form1);
     form1.SetTestDialog(&form3);
     form1.SetLineSettingsDialog(&form2);
     form1.SetKeyboard(&form4);
@@ -105,7 +105,7 @@ int main(int argc, char* argv[]) {
     form6.SetBaudDisplay([&form3](const QString& baud) { form3.SetBaudText(baud); });
     form1.SetAccountDialog(&form7);
 
-    QObject::connect(&form1, &TForm1::Closed, &application, &QApplication::quit,
+    QObject::connect(&form1, &EditorWindow::Closed, &application, &QApplication::quit,
                      Qt::QueuedConnection);
     form1.show();
     // A file named on the command line opens once the window is up, as "開啟舊檔" would.

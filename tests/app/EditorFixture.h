@@ -21,7 +21,7 @@
 #include <memory>
 #include <string>
 
-#include "app/Main.h"
+#include "app/window/EditorWindow.h"
 #include "app/ScratchSettings.h"
 #include "app/ScriptedDialogs.h"
 #include "link/serial_link.h"
@@ -74,7 +74,7 @@ class EditorTest : public ::testing::Test {
     ::setenv("QF40_COM1", pty_.SlavePath().c_str(), 1);
     port_ = std::make_unique<qf40::serial::SerialPort>();
     link_ = std::make_unique<qf40::SerialLink>(*port_);
-    form_ = std::make_unique<TForm1>(*port_, testPort ? *testPort : *link_,
+    form_ = std::make_unique<EditorWindow>(*port_, testPort ? *testPort : *link_,
                                      testClock ? *testClock : clock_, dialogs,
                                      scratchSettings.Settings(), nullptr, windowView);
     form_->show();
@@ -92,7 +92,7 @@ class EditorTest : public ::testing::Test {
     port_.reset();
   }
 
-  TForm1& form() { return *form_; }
+  EditorWindow& form() { return *form_; }
   const qf40::EditorSession& session() const { return form_->Session(); }
   QString FileName() const { return QFile::decodeName(session().FileName().c_str()); }
   int ShownMode() const { return static_cast<int>(session().Mode()); }
@@ -168,7 +168,7 @@ class EditorTest : public ::testing::Test {
   ScratchSettings scratchSettings;
   // A fixture that sets these in its constructor gets that view of the window, and its test
   // transmit on that port and clock.
-  TForm1::View windowView = TForm1::View::Shipped;
+  EditorWindow::View windowView = EditorWindow::View::Shipped;
   qf40::protocol::Port* testPort = nullptr;
   qf40::protocol::Clock* testClock = nullptr;
 
@@ -177,7 +177,7 @@ class EditorTest : public ::testing::Test {
   std::unique_ptr<qf40::serial::SerialPort> port_;
   std::unique_ptr<qf40::SerialLink> link_;
   qf40::protocol::SteadyClock clock_;
-  std::unique_ptr<TForm1> form_;
+  std::unique_ptr<EditorWindow> form_;
 };
 
 }  // namespace test

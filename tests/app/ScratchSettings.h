@@ -4,7 +4,7 @@
 
 #include <QTemporaryDir>
 
-#include "app/EditorSettings.h"
+#include "app/desktop/EditorSettings.h"
 
 namespace test {
 

@@ -13,7 +13,7 @@
 #include <optional>
 #include <vector>
 
-#include "app/Dialogs.h"
+#include "app/dialogs/Dialogs.h"
 
 class ScriptedDialogs final : public Dialogs {
  public:

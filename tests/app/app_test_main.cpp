@@ -4,7 +4,7 @@
 #include <QApplication>
 #include <QByteArray>
 
-#include "app/VersionInfo.h"
+#include "app/texts/VersionInfo.h"
 
 int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");

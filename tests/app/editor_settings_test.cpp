@@ -9,9 +9,9 @@
 #include <fstream>
 #include <thread>
 
-#include "app/EditorSettings.h"
-#include "app/FileNames.h"
-#include "app/RecentFiles.h"
+#include "app/desktop/EditorSettings.h"
+#include "app/desktop/FileNames.h"
+#include "app/desktop/RecentFiles.h"
 #include "support/temp_dir.h"
 
 namespace {

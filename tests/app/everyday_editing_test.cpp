@@ -43,7 +43,7 @@ class EverydayEditing : public EditorTest {
     ASSERT_FALSE(session().Changed());
   }
   bool TitleMarked() {
-    return form().windowTitle().startsWith(TForm1::TitlePrefix() + QStringLiteral("*"));
+    return form().windowTitle().startsWith(EditorWindow::TitlePrefix() + QStringLiteral("*"));
   }
 
   QTemporaryDir folder_;

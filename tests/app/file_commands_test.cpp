@@ -17,7 +17,7 @@
 #include <QUrl>
 
 #include "app/EventsWaiting.h"
-#include "app/FileNames.h"
+#include "app/desktop/FileNames.h"
 #include "app/PanelData.h"
 #include "app/ProjectFolder.h"
 #include "model/project_document.h"
@@ -140,13 +140,13 @@ TEST_F(FileCommandsTest, CtrlSAfterAnEditWritesWhatSaveAsWrites) {
   const QString path = Write(QStringLiteral("keys.qfe"), NewProjectBytes(5));
   Open(path);
   EditKey(3, QStringLiteral("5A"));
-  ASSERT_EQ(form().windowTitle(), TForm1::TitlePrefix() + QStringLiteral("*") + path);
+  ASSERT_EQ(form().windowTitle(), EditorWindow::TitlePrefix() + QStringLiteral("*") + path);
 
   Shortcut(Qt::Key_S, Qt::ControlModifier);
 
   EXPECT_TRUE(dialogs.calls().empty());
   EXPECT_FALSE(session().Changed());
-  EXPECT_EQ(form().windowTitle(), TForm1::TitlePrefix() + path);
+  EXPECT_EQ(form().windowTitle(), EditorWindow::TitlePrefix() + path);
   const QByteArray saved = Read(path);
   EXPECT_EQ(static_cast<std::uint8_t>(saved[214 * 3 + 9]), 0x5A);
   const QString copy = Path(QStringLiteral("copy.qfe"));
@@ -690,7 +690,7 @@ TEST_F(FileCommandsTest, CtrlQClosesAfterTheQuestionAboutUnsavedChanges) {
     if (c.edited) EditKey(0, QStringLiteral("41"));
     dialogs.Reset();
     if (c.answer) dialogs.AnswerChoice(*c.answer);
-    QSignalSpy closed(&form(), &TForm1::Closed);
+    QSignalSpy closed(&form(), &EditorWindow::Closed);
 
     Shortcut(Qt::Key_Q, Qt::ControlModifier);
 

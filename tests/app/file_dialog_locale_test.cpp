@@ -12,7 +12,7 @@
 #include <fstream>
 #include <string>
 
-#include "app/Dialogs.h"
+#include "app/dialogs/Dialogs.h"
 #include "support/temp_dir.h"
 
 namespace {

@@ -267,7 +267,7 @@ TEST_F(KeyOperationsTest, TransmissionListsMarkAChangeThatUndoTakesBackWhole) {
   EXPECT_EQ(Byte(0, 3), 0x68);
   EXPECT_EQ(Byte(1, 3), 0x68);
   EXPECT_TRUE(session().Changed());
-  EXPECT_TRUE(form().windowTitle().startsWith(TForm1::TitlePrefix() + QStringLiteral("*")));
+  EXPECT_TRUE(form().windowTitle().startsWith(EditorWindow::TitlePrefix() + QStringLiteral("*")));
 
   Trigger("UndoItem");
   EXPECT_EQ(List(8)->currentText(), QStringLiteral("9600"));

@@ -9,7 +9,7 @@
 #include <fstream>
 
 #include "app/EventsWaiting.h"
-#include "app/OtherPortDialog.h"
+#include "app/dialogs/OtherPortDialog.h"
 #include "support/pseudo_terminal.h"
 #include "support/temp_dir.h"
 

@@ -19,12 +19,12 @@
 #include <string>
 #include <vector>
 
-#include "app/BandRate.h"
-#include "app/EditorSettings.h"
+#include "app/dialogs/PortLineSettingsDialog.h"
+#include "app/desktop/EditorSettings.h"
 #include "app/EventsWaiting.h"
-#include "app/Main.h"
-#include "app/OtherPortDialog.h"
-#include "app/PortTexts.h"
+#include "app/window/EditorWindow.h"
+#include "app/dialogs/OtherPortDialog.h"
+#include "app/texts/PortTexts.h"
 #include "app/ScriptedDialogs.h"
 #include "link/serial_link.h"
 #include "protocol/clock.h"
@@ -83,7 +83,7 @@ class PortChoice : public ::testing::Test {
     settings_ = std::make_unique<app::EditorSettings>(SettingsFile());
     port_ = std::make_unique<qf40::serial::SerialPort>();
     link_ = std::make_unique<qf40::SerialLink>(*port_);
-    form_ = std::make_unique<TForm1>(*port_, *link_, clock_, dialogs, *settings_);
+    form_ = std::make_unique<EditorWindow>(*port_, *link_, clock_, dialogs, *settings_);
     form_->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(form_.get()));
     QTest::qWait(50);  // what start-up queued has its turn
@@ -161,7 +161,7 @@ class PortChoice : public ::testing::Test {
     return *terminals_.emplace_back(std::make_unique<PseudoTerminal>());
   }
 
-  TForm1& form() { return *form_; }
+  EditorWindow& form() { return *form_; }
   qf40::serial::SerialPort& Port() { return *port_; }
 
   ScriptedDialogs dialogs;
@@ -174,7 +174,7 @@ class PortChoice : public ::testing::Test {
   std::unique_ptr<qf40::serial::SerialPort> port_;
   std::unique_ptr<qf40::SerialLink> link_;
   qf40::protocol::SteadyClock clock_;
-  std::unique_ptr<TForm1> form_;
+  std::unique_ptr<EditorWindow> form_;
 };
 
 TEST_F(PortChoice, ATypedDeviceOpensAsAComItemDoesAndTheLineSettingsDialogKeepsIt) {
@@ -198,7 +198,7 @@ TEST_F(PortChoice, ATypedDeviceOpensAsAComItemDoesAndTheLineSettingsDialogKeepsI
   EXPECT_EQ(adapter.Read(2), qf40::test_support::Bytes(bytes, bytes + 2));
 
   // "改變鮑率" of the test dialog reopens the chosen device, not COM1.
-  TForm6 lineSettings(Port(), &form());
+  PortLineSettingsDialog lineSettings(Port(), &form());
   lineSettings.BaudList()->setCurrentIndex(5);  // 9600
   QTest::mouseClick(lineSettings.findChild<QPushButton*>(QStringLiteral("Button1")),
                     Qt::LeftButton);

@@ -485,7 +485,7 @@ TEST_F(ProjectFileTest, FailedSaveStopsTheCommandThatAskedForIt) {
     dialogs.AnswerChoice(Dialogs::Answer::Yes);
     dialogs.ChooseSave(unwritable);
     dialogs.ExpectMessage();
-    QSignalSpy closed(&form(), &TForm1::Closed);
+    QSignalSpy closed(&form(), &EditorWindow::Closed);
 
     c.run();
 
@@ -530,7 +530,7 @@ TEST_F(ProjectFileTest, ClosingAsksAboutUnsavedChanges) {
     if (c.answer == Answer::Yes)
       dialogs.ChooseSave(path.isEmpty() ? std::nullopt : std::optional(path));
 
-    QSignalSpy closed(&form(), &TForm1::Closed);
+    QSignalSpy closed(&form(), &EditorWindow::Closed);
     EXPECT_EQ(form().close(), c.closes);
     EXPECT_EQ(closed.count(), c.closes ? 1 : 0);
     EXPECT_EQ(dialogs.calls().empty(), !c.answer.has_value());

@@ -5,7 +5,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 
-#include "app/QtTranslations.h"
+#include "app/desktop/QtTranslations.h"
 
 namespace {
 

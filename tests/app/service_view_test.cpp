@@ -7,7 +7,7 @@
 #include <QStatusBar>
 #include <map>
 
-#include "app/ChanelSetup.h"
+#include "app/dialogs/KeyLineSettingsDialog.h"
 #include "app/EditorFixture.h"
 #include "app/EventsWaiting.h"
 #include "support/bytes.h"
@@ -43,21 +43,21 @@ std::map<QString, QWidget*> ClientChildren(QWidget* client) {
 }
 
 TEST(ServiceViewSetting, OnlyExactlyOneChoosesTheServiceView) {
-  const std::pair<const char*, TForm1::View> cases[] = {
-      {"1", TForm1::View::Service},   {"", TForm1::View::Shipped},
-      {"0", TForm1::View::Shipped},   {"11", TForm1::View::Shipped},
-      {" 1", TForm1::View::Shipped},  {"true", TForm1::View::Shipped},
-      {"yes", TForm1::View::Shipped},
+  const std::pair<const char*, EditorWindow::View> cases[] = {
+      {"1", EditorWindow::View::Service},   {"", EditorWindow::View::Shipped},
+      {"0", EditorWindow::View::Shipped},   {"11", EditorWindow::View::Shipped},
+      {" 1", EditorWindow::View::Shipped},  {"true", EditorWindow::View::Shipped},
+      {"yes", EditorWindow::View::Shipped},
   };
   for (const auto& [setting, view] : cases) {
-    EXPECT_EQ(TForm1::ViewFromSetting(QString::fromLatin1(setting)), view) << '"' << setting << '"';
+    EXPECT_EQ(EditorWindow::ViewFromSetting(QString::fromLatin1(setting)), view) << '"' << setting << '"';
   }
 }
 
 // The service view with a new project, whose COM1 is a terminal the test plays the device on.
 class ServiceViewTest : public EditorTest {
  protected:
-  ServiceViewTest() { windowView = TForm1::View::Service; }
+  ServiceViewTest() { windowView = EditorWindow::View::Service; }
 
   void SetUp() override {
     EditorTest::SetUp();
@@ -84,11 +84,11 @@ TEST_F(ServiceViewTest, HiddenItemsShowAndTheClientGrowsDownward) {
     EXPECT_TRUE(Item(item)->isVisible()) << item;
   }
   EXPECT_EQ(Item("N10Item")->text(), QStringLiteral("模式"));
-  EXPECT_EQ(Client()->size(), QSize(678, 553 + TForm1::kServiceStripViewHeight));
+  EXPECT_EQ(Client()->size(), QSize(678, 553 + EditorWindow::kServiceStripViewHeight));
   EXPECT_EQ(form().size(), QSize(678, Client()->height() + form().menuBar()->height() +
                                           form().statusBar()->height()));
   EXPECT_EQ(form().minimumSize(), form().maximumSize()) << "the window must not resize";
-  EXPECT_EQ(Strip()->geometry(), QRect(0, 553, 678, TForm1::kServiceStripViewHeight));
+  EXPECT_EQ(Strip()->geometry(), QRect(0, 553, 678, EditorWindow::kServiceStripViewHeight));
 
   const QStringList strip = {
       "Button3",          "ResultCaption",    "Edit118",           "SendModeCaption",
@@ -132,7 +132,7 @@ TEST_F(ServiceViewTest, TheShippedAreaKeepsItsControlsAndPlaces) {
   qf40::SerialLink link(port);
   qf40::protocol::SteadyClock clock;
   ScratchSettings shippedSettings;
-  TForm1 shipped(port, link, clock, quiet, shippedSettings.Settings());
+  EditorWindow shipped(port, link, clock, quiet, shippedSettings.Settings());
   shipped.findChild<QAction*>(QString::fromLatin1(kNewItem[0]))->trigger();  // as in SetUp
   const auto service = ClientChildren(Client());
   int compared = 0;
@@ -226,7 +226,7 @@ TEST_F(ServiceViewTest, KeyboardReachesTheSendModeAndTheSendButton) {
 }
 
 TEST_F(ServiceViewTest, ChangeBaudPopupItemOpensTheKeyLineSettingsDialog) {
-  TForm2 lineSettings(form(), dialogs, &form());
+  KeyLineSettingsDialog lineSettings(form(), dialogs, &form());
   form().SetLineSettingsDialog(&lineSettings);
   Store();
   RightClickAndChoose(0, "N8");

@@ -7,7 +7,7 @@
 
 #include "app/EditorFixture.h"
 #include "app/EventsWaiting.h"
-#include "app/Pass.h"
+#include "app/dialogs/AccountDialog.h"
 
 namespace test {
 namespace {
@@ -210,7 +210,7 @@ TEST_F(StartupTest, VersionBox) {
 }
 
 TEST_F(StartupTest, CtrlAltWOnTheClearButtonOpensTheAccountDialog) {
-  TForm7 account(&form());
+  AccountDialog account(&form());
   form().SetAccountDialog(&account);
   NewProject(2);
 
@@ -286,7 +286,7 @@ TEST(StartupPortTest, FailedOpenIsReportedOnTheUiThreadOneBoxAtATime) {
   qf40::SerialLink link(port);
   qf40::protocol::SteadyClock clock;
   ScratchSettings settings;
-  TForm1 form(port, link, clock, dialogs, settings.Settings());
+  EditorWindow form(port, link, clock, dialogs, settings.Settings());
   EXPECT_TRUE(dialogs.texts.empty()) << "boxes are queued, not shown inside the start-up";
   // A second failure while the first box is up: its box must wait for the first to close.
   dialogs.whileFirstBoxIsUp = [&port] { port.OpenPort(qf40::kPortDefaults); };

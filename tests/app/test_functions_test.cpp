@@ -5,13 +5,13 @@
 #include <functional>
 #include <thread>
 
-#include "app/BandRate.h"
-#include "app/ChanelSetup.h"
+#include "app/dialogs/PortLineSettingsDialog.h"
+#include "app/dialogs/KeyLineSettingsDialog.h"
 #include "app/EditorFixture.h"
 #include "app/EventsWaiting.h"
-#include "app/Keyboard.h"
-#include "app/Pass.h"
-#include "app/Test.h"
+#include "app/dialogs/OnScreenKeyboard.h"
+#include "app/dialogs/AccountDialog.h"
+#include "app/dialogs/TestDialog.h"
 #include "link/serial_link.h"
 #include "protocol/fake_clock.h"
 #include "protocol/fake_port.h"
@@ -188,10 +188,10 @@ class TestFunctions : public EditorTest {
   void SetUp() override {
     EditorTest::SetUp();
     link_ = std::make_unique<qf40::SerialLink>(Port());
-    form3_ = std::make_unique<TForm3>(form(), wire_, wireClock_, &form());
-    form2_ = std::make_unique<TForm2>(form(), dialogs, &form());
-    form6_ = std::make_unique<TForm6>(Port(), &form());
-    form4_ = std::make_unique<TForm4>(form(), &form());
+    form3_ = std::make_unique<TestDialog>(form(), wire_, wireClock_, &form());
+    form2_ = std::make_unique<KeyLineSettingsDialog>(form(), dialogs, &form());
+    form6_ = std::make_unique<PortLineSettingsDialog>(Port(), &form());
+    form4_ = std::make_unique<OnScreenKeyboard>(form(), &form());
     form().SetTestDialog(form3_.get());
     form().SetLineSettingsDialog(form2_.get());
     form().SetKeyboard(form4_.get());
@@ -238,10 +238,10 @@ class TestFunctions : public EditorTest {
   qf40::protocol::WirePort wire_;
   qf40::protocol::SteppedClock wireClock_;
   std::unique_ptr<qf40::SerialLink> link_;
-  std::unique_ptr<TForm3> form3_;
-  std::unique_ptr<TForm2> form2_;
-  std::unique_ptr<TForm6> form6_;
-  std::unique_ptr<TForm4> form4_;
+  std::unique_ptr<TestDialog> form3_;
+  std::unique_ptr<KeyLineSettingsDialog> form2_;
+  std::unique_ptr<PortLineSettingsDialog> form6_;
+  std::unique_ptr<OnScreenKeyboard> form4_;
 };
 
 TEST_F(TestFunctions, HiddenEntriesStayHiddenInTheShippedWindow) {
@@ -317,7 +317,7 @@ TEST_F(TestFunctions, BaudDialogReopensThePortAndShowsTheBaud) {
   // Here the test dialog answers on the editor's own port, as in the program.
   qf40::protocol::SteadyClock clock;
   form3_->close();
-  form3_ = std::make_unique<TForm3>(form(), *link_, clock, &form());
+  form3_ = std::make_unique<TestDialog>(form(), *link_, clock, &form());
   form().SetTestDialog(form3_.get());
   form3_->SetBaudDialog(form6_.get());
   Trigger("N9");
@@ -372,7 +372,7 @@ TEST_F(TestFunctions, OpeningAndClosingTheTestDialogWhileBytesArrive) {
   // In real time, so that closes fall at every point of the thread's cycle.
   qf40::protocol::SteadyClock clock;
   form3_->close();
-  form3_ = std::make_unique<TForm3>(form(), wire_, clock, &form());
+  form3_ = std::make_unique<TestDialog>(form(), wire_, clock, &form());
   form().SetTestDialog(form3_.get());
   std::atomic<bool> feeding{true};
   std::thread feeder([&] {
@@ -433,7 +433,7 @@ TEST_F(TestFunctions, KeyboardWritesCodesOrLabelsAndAdvances) {
 
 // Enter presses each dialog's default button, Escape closes it as cancel or its close box does.
 TEST_F(TestFunctions, EveryDialogTakesEnterAndEscape) {
-  TForm7 account(&form());
+  AccountDialog account(&form());
   struct Case {
     const char* name;
     std::function<QWidget*()> open;

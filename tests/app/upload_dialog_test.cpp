@@ -18,10 +18,10 @@
 #include <memory>
 
 #include "app/EventsWaiting.h"
-#include "app/Main.h"
+#include "app/window/EditorWindow.h"
 #include "app/ScratchSettings.h"
 #include "app/ScriptedDialogs.h"
-#include "app/Unit5.h"
+#include "app/dialogs/UploadDialog.h"
 #include "link/serial_link.h"
 #include "protocol/clock.h"
 #include "protocol/upload_frames.h"
@@ -33,7 +33,7 @@ using Bytes = std::vector<std::uint8_t>;
 using test::EventuallyWithEvents;
 constexpr std::chrono::milliseconds kUploadTimeout{30000};
 
-class UploadDialog : public ::testing::Test {
+class UploadDialogTest : public ::testing::Test {
  protected:
   void TearDown() override {
     if (form_) {
@@ -62,8 +62,8 @@ class UploadDialog : public ::testing::Test {
     ::setenv("QF40_COM1", device.c_str(), 1);
     port_ = std::make_unique<qf40::serial::SerialPort>();
     link_ = std::make_unique<qf40::SerialLink>(*port_);
-    form_ = std::make_unique<TForm1>(*port_, *link_, clock_, dialogs_, settings_.Settings());
-    upload_ = std::make_unique<TForm5>(*form_, *link_, clock_, dialogs_, form_.get());
+    form_ = std::make_unique<EditorWindow>(*port_, *link_, clock_, dialogs_, settings_.Settings());
+    upload_ = std::make_unique<UploadDialog>(*form_, *link_, clock_, dialogs_, form_.get());
     form_->SetUploadDialog(upload_.get());
     form_->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(form_.get()));
@@ -101,11 +101,11 @@ class UploadDialog : public ::testing::Test {
   std::unique_ptr<qf40::serial::SerialPort> port_;
   std::unique_ptr<qf40::SerialLink> link_;
   qf40::protocol::SteadyClock clock_;
-  std::unique_ptr<TForm1> form_;
-  std::unique_ptr<TForm5> upload_;
+  std::unique_ptr<EditorWindow> form_;
+  std::unique_ptr<UploadDialog> upload_;
 };
 
-TEST_F(UploadDialog, UploadsTheTableKeepsThePanelHeaderAndLeavesTheProjectUnchanged) {
+TEST_F(UploadDialogTest, UploadsTheTableKeepsThePanelHeaderAndLeavesTheProjectUnchanged) {
   StartEditor();
   Item("N3x43")->trigger();  // File > New > 3 x 4
   ASSERT_TRUE(Item("N3")->isEnabled());
@@ -144,7 +144,7 @@ TEST_F(UploadDialog, UploadsTheTableKeepsThePanelHeaderAndLeavesTheProjectUnchan
 
 // The panel gets what the window shows: cells typed into and not stored are asked about first;
 // "取消" sends nothing, "是" stores the key as "儲存" does and then uploads it.
-TEST_F(UploadDialog, TypedCellsAreAskedAboutBeforeThePanelGetsThem) {
+TEST_F(UploadDialogTest, TypedCellsAreAskedAboutBeforeThePanelGetsThem) {
   StartEditor();
   Item("N3x43")->trigger();
   QLineEdit* cell = form_->DataCells()[1];
@@ -178,7 +178,7 @@ TEST_F(UploadDialog, TypedCellsAreAskedAboutBeforeThePanelGetsThem) {
   ASSERT_TRUE(EventuallyWithEvents([&] { return !upload_->isVisible(); }));
 }
 
-TEST_F(UploadDialog, RefusedSlotEndsWithFailureAndTheOkButton) {
+TEST_F(UploadDialogTest, RefusedSlotEndsWithFailureAndTheOkButton) {
   StartEditor({"--nak-at", "3:2"});
   Item("N3x43")->trigger();
   ChooseUpload();
@@ -195,7 +195,7 @@ TEST_F(UploadDialog, RefusedSlotEndsWithFailureAndTheOkButton) {
   EXPECT_FALSE(form_->Session().Changed());
 }
 
-TEST_F(UploadDialog, HangUpEndsNamingTheLostPortBesideThePortsOwnMessage) {
+TEST_F(UploadDialogTest, HangUpEndsNamingTheLostPortBesideThePortsOwnMessage) {
   StartEditor({"--hangup-at", "4"});
   Item("N3x43")->trigger();
   dialogs_.ExpectMessage();  // the port tells of the lost device
@@ -221,7 +221,7 @@ TEST_F(UploadDialog, HangUpEndsNamingTheLostPortBesideThePortsOwnMessage) {
   QTest::mouseClick(OkButton(), Qt::LeftButton);
 }
 
-TEST_F(UploadDialog, StoppingAsksFirstThenKeepsTheCountInView) {
+TEST_F(UploadDialogTest, StoppingAsksFirstThenKeepsTheCountInView) {
   StartEditor({"--answer-delay", "150"});
   Item("N3x43")->trigger();
   ChooseUpload();
@@ -257,7 +257,7 @@ TEST_F(UploadDialog, StoppingAsksFirstThenKeepsTheCountInView) {
 
 // The question counted slots of an upload that went on underneath: once the upload is over it
 // would ask to stop what has already ended, with a count no longer true.
-TEST_F(UploadDialog, AStopQuestionOpenWhenTheUploadEndsIsClosedAndTheResultShown) {
+TEST_F(UploadDialogTest, AStopQuestionOpenWhenTheUploadEndsIsClosedAndTheResultShown) {
   StartEditor();
   Item("N3x43")->trigger();
   ChooseUpload();
@@ -276,7 +276,7 @@ TEST_F(UploadDialog, AStopQuestionOpenWhenTheUploadEndsIsClosedAndTheResultShown
   ASSERT_TRUE(EventuallyWithEvents([&] { return !upload_->isVisible(); }));
 }
 
-TEST_F(UploadDialog, PortMenuChecksOnePortAndEnablesTheUpload) {
+TEST_F(UploadDialogTest, PortMenuChecksOnePortAndEnablesTheUpload) {
   StartEditor();
   Item("N3x43")->trigger();
   QMenu* popup = Control<QMenu>(form_.get(), "PopupMenu2");
@@ -305,7 +305,7 @@ TEST_F(UploadDialog, PortMenuChecksOnePortAndEnablesTheUpload) {
   EXPECT_EQ(port_->BaudRate(), 19200u);
 }
 
-TEST_F(UploadDialog, FailedOpenSaysWhyAndWhichDeviceTheComPortIs) {
+TEST_F(UploadDialogTest, FailedOpenSaysWhyAndWhichDeviceTheComPortIs) {
   StartEditor();
   ::setenv("QF40_COM8", (dir_ / "no-such-adapter").c_str(), 1);
   dialogs_.ExpectMessage();  // "Can't open ..."

@@ -42,7 +42,7 @@ wrong=(
   'serial/serial_port.cpp|#include <QtCore/QByteArray>'
   'serial/serial_port.cpp|#include <qtconfigmacros.h>'
   'protocol/upload.cpp|#include "serial/serial_port.h"'
-  'protocol/upload.cpp|#include "app/Main.h"'
+  'protocol/upload.cpp|#include "app/window/EditorWindow.h"'
   'protocol/upload.cpp|#include <poll.h>'
   'protocol/upload.cpp|#include <qtconcurrentrun.h>'
 )

@@ -1,0 +1,25 @@
+// Pass: AccountDialog, the hidden account dialog (account and password boxes without a function).
+#pragma once
+
+#include <QDialog>
+
+class QLineEdit;
+
+class AccountDialog : public QDialog {
+  Q_OBJECT
+
+ public:
+  explicit AccountDialog(QWidget* parent = nullptr);
+
+  // Shows the dialog application-modal without a nested event loop. Enter presses "確定",
+  // Escape closes it as its close box does.
+  void ShowModal();
+
+ public slots:
+  void Button1Click();
+  void Button2Click();
+
+ private:
+  QLineEdit* account_ = nullptr;
+  QLineEdit* password_ = nullptr;
+};

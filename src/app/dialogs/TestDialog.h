@@ -1,0 +1,66 @@
+// Test: TestDialog, the test dialog that stands in for the device a panel talks to.
+#pragma once
+
+#include <QDialog>
+#include <memory>
+#include <span>
+
+#include "protocol/chunk_matcher.h"
+#include "protocol/clock.h"
+#include "protocol/port.h"
+
+class QLineEdit;
+class QPushButton;
+class QTextEdit;
+class TestDialogReceiver;
+class PortLineSettingsDialog;
+namespace app {
+class TestDialogAccess;
+}
+
+class TestDialog : public QDialog {
+  Q_OBJECT
+
+ public:
+  // The dialog answers on `port` and keeps time on `clock`; both must outlive it.
+  TestDialog(app::TestDialogAccess& editor, qf40::protocol::Port& port, qf40::protocol::Clock& clock,
+         QWidget* parent = nullptr);
+  ~TestDialog() override;
+
+  void SetBaudDialog(PortLineSettingsDialog* dialog) { baudDialog_ = dialog; }
+  // Shows the dialog application-modal without a nested event loop; starts the receive thread.
+  void ShowModal();
+  // The baud box; the baud dialog writes the chosen baud here.
+  void SetBaudText(const QString& text);
+  bool Receiving() const { return learning_ != nullptr; }
+
+  // Synchronized steps of the receive thread.
+  void ShowArriving(std::span<const std::uint8_t> chunk);
+  void MatchChunk(std::span<const std::uint8_t> chunk, const qf40::protocol::ChunkAnswer& answer);
+
+ public slots:
+  void Button1Click();
+  void Button2Click();
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+  // Escape closes the dialog as its close box does, stopping the receive thread.
+  void reject() override;
+
+ private:
+  void FormActivate();
+  void FormClose();
+  void AppendBytes(std::span<const std::uint8_t> bytes);
+  QString ByteText(std::uint8_t byte) const;
+
+  app::TestDialogAccess& editor_;
+  qf40::protocol::Port& link_;
+  qf40::protocol::Clock& clock_;
+  PortLineSettingsDialog* baudDialog_ = nullptr;
+  std::unique_ptr<TestDialogReceiver> learning_;
+
+  QLineEdit* edit1_ = nullptr;
+  QLineEdit* edit2_ = nullptr;
+  QLineEdit* edit9_ = nullptr;
+  QTextEdit* richEdit1_ = nullptr;
+};

@@ -1,0 +1,150 @@
+#include "app/window/EditorWindow.h"
+#include "app/texts/MessageTexts.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QFile>
+#include <QFrame>
+#include <QLabel>
+#include <QLayout>
+#include <QLineEdit>
+#include <QMetaObject>
+#include <QSignalBlocker>
+#include <QUndoStack>
+
+#include "app/dialogs/Dialogs.h"
+#include "app/desktop/EditorSettings.h"
+#include "app/texts/FieldText.h"
+#include "app/desktop/FileNames.h"
+#include "app/dialogs/AccountDialog.h"
+#include "app/texts/VersionInfo.h"
+#include "model/list_items.h"
+#include "serial/serial_port.h"
+
+const QColor EditorWindow::kSkyBlue = QColor(166, 202, 240);
+const QColor EditorWindow::kAqua = QColor(0, 255, 255);
+
+EditorWindow::EditorWindow(qf40::serial::SerialPort& port, qf40::protocol::Port& testPort,
+               qf40::protocol::Clock& clock, Dialogs& dialogs, app::EditorSettings& settings,
+               QWidget* parent, View view)
+    : QMainWindow(parent),
+      port_(port),
+      dialogs_(dialogs),
+      settings_(settings),
+      view_(view),
+      transmitter_(testPort, clock) {
+  BuildControls();
+  BuildMenus();
+  BuildEditMenu();
+  BuildFileCommands();
+  BuildSheetCommands();
+  BuildPopupMenus();
+  BuildStatusLine();
+  InstallHandlers();
+  SetTabOrder();
+  FormCreate();
+  InstallKeyboardPaths();
+  InstallKeyCommands();
+  if (view_ == View::Service) ShowServiceView();
+  SetFieldTips();
+  recordedLists_ = TransmissionLists();
+  // The client area never changes size; the menu bar sits above it.
+  layout()->setSizeConstraint(QLayout::SetFixedSize);
+}
+
+EditorWindow::~EditorWindow() {
+  port_.SetMessageSink({});
+  settings_.OnWriteFailure({});
+  // A stack emptied by its destructor still announces it: not to a window half torn down.
+  if (undoStack_ != nullptr) undoStack_->disconnect(this);
+}
+
+QString EditorWindow::TitlePrefix() {
+  return QString::fromUtf8(app::kWindowTitlePrefix);
+}
+
+void EditorWindow::SetAccountDialog(AccountDialog* dialog) {
+  accountDialog_ = dialog;
+}
+
+void EditorWindow::FormCreate() {
+  session_ = qf40::EditorSession();
+
+  LookUpCells();
+  SetStartupSelections();
+
+  // What the user changes in the key's fields is lost on leaving the key unless it is stored.
+  auto noteEdit = [this] { session_.NoteKeyEdited(); };
+  for (QLineEdit* cell : dataCells_) connect(cell, &QLineEdit::textEdited, this, noteEdit);
+  for (QLineEdit* box : globalValueBoxes_) connect(box, &QLineEdit::textEdited, this, noteEdit);
+  for (QComboBox* list : {relayList(), sendModeList(), readStepList()}) {
+    connect(list, &QComboBox::activated, this, noteEdit);
+  }
+  for (QCheckBox* box : checkBoxes_) connect(box, &QCheckBox::clicked, this, noteEdit);
+
+  OpenStartupPort();
+
+  SetTitle();
+
+  coverPanel_->setGeometry(client_->rect());
+  coverPicture_->setGeometry(client_->rect());
+  label64_->clear();
+  coverPanel_->raise();
+  coverPanel_->show();
+
+  uploadItem_->setEnabled(false);
+  keyCellColours_.fill(kSkyBlue);
+
+  SetRunTimeCaptions();
+
+  auto* parity = parityList();
+  const QSignalBlocker quiet(parity);  // filling the list is not a user's choice
+  parity->clear();
+  for (const char* item : qf40::kParityItems) parity->addItem(app::FromUtf8(item));
+  parity->setPlaceholderText(app::FromUtf8(qf40::kParityItems[0]));
+  // The text stands for a choice, so it reads like one rather than like a hint.
+  QPalette parityPalette = parity->palette();
+  parityPalette.setColor(QPalette::PlaceholderText, parityPalette.color(QPalette::Text));
+  parity->setPalette(parityPalette);
+  SelectListItem(parity, -1);
+}
+
+void EditorWindow::SetTitle() {
+  // "*" before the name while the project differs from its file.
+  const QString mark = session_.Changed() ? QStringLiteral("*") : QString();
+  setWindowTitle(TitlePrefix() + mark +
+                 app::FileNameFromBytes(QByteArray::fromStdString(session_.FileName())));
+  UpdateProjectItems();
+}
+
+void EditorWindow::ShowPortMessage(const qf40::serial::PortMessage& message) {
+  if (message.kind == qf40::serial::PortMessage::Kind::DeviceLost) PortLost(message);
+  pendingPortMessages_.push_back(message);
+  if (showingPortMessage_) return;  // the box on screen shows this one next
+  showingPortMessage_ = true;
+  while (!pendingPortMessages_.empty()) {
+    const qf40::serial::PortMessage next = pendingPortMessages_.front();
+    pendingPortMessages_.pop_front();
+    auto icon = next.icon == qf40::serial::PortMessage::Icon::Error ? Dialogs::Icon::Error
+                                                                    : Dialogs::Icon::Information;
+    if (next.kind == qf40::serial::PortMessage::Kind::DeviceLost) icon = Dialogs::Icon::Warning;
+    dialogs_.Message(this, QString::fromStdString(next.caption), QString::fromStdString(next.text),
+                     icon, PortMessageDetail(next));
+  }
+  showingPortMessage_ = false;
+}
+
+void EditorWindow::closeEvent(QCloseEvent* event) {
+  if (!FormClose()) {
+    event->ignore();
+    return;
+  }
+  event->accept();
+  emit Closed();
+}
+
+void EditorWindow::V1Click() {
+  dialogs_.Message(this, app::text::kVersionTitle, app::VersionText(), Dialogs::Icon::Information);
+}

@@ -1,0 +1,457 @@
+// Main: EditorWindow, the editor window that owns the key table and every piece of editing state.
+#pragma once
+
+#include <QColor>
+#include <QMainWindow>
+#include <QString>
+#include <array>
+#include <cstdint>
+#include <deque>
+#include <functional>
+
+#include "app/window/EditorAccess.h"
+#include "model/cell_text.h"
+#include "model/editor_session.h"
+#include "model/key_fields.h"
+#include "model/key_record.h"
+#include "model/layouts.h"
+#include "protocol/upload_frames.h"
+
+class QAction;
+class QCheckBox;
+class QComboBox;
+class QDragEnterEvent;
+class QDragMoveEvent;
+class QDropEvent;
+class QFont;
+class QFrame;
+class QKeyEvent;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QPushButton;
+class QTimer;
+class QUndoStack;
+
+class Dialogs;
+class UploadDialog;
+class KeyLineSettingsDialog;
+class TestDialog;
+class OnScreenKeyboard;
+class AccountDialog;
+
+#include "protocol/clock.h"
+#include "protocol/port.h"
+#include "protocol/test_transmit.h"
+#include "serial/serial_port.h"
+
+namespace app {
+class EditorSettings;
+class HexByteValidator;
+class OtherPortDialog;
+class DecimalByteValidator;
+}  // namespace app
+
+namespace sheet {
+struct KeySheet;
+}
+
+class EditorWindow : public QMainWindow,
+               public app::KeyLineSettingsAccess,
+               public app::TestDialogAccess,
+               public app::KeyboardTarget,
+               public app::UploadSource {
+  Q_OBJECT
+
+ public:
+  static constexpr int kClientWidth = 678;
+  static constexpr int kClientHeight = 553;
+  static constexpr int kNameCellCount = qf40::kSlotCount;
+  static constexpr int kKeyColourCount = qf40::kMaxKeys;
+
+  static constexpr int kServiceClientHeight = 800;
+  // What the service view shows of its strip at once; the rest scrolls, so that the window with
+  // its title bar, menu bar and status line fits a 1366 x 768 screen.
+  static constexpr int kServiceStripViewHeight = 120;
+
+  // Shipped: the fixed window the panels' users know. Service: the same window grown downward to
+  // show the controls and menu items the shipped one hides, for a technician.
+  enum class View { Shipped, Service };
+  // The view a setting asks for: exactly "1" is the service view.
+  static View ViewFromSetting(const QString& setting);
+
+  // Runs the start-up sequence. The port is the program's; the test transmit runs on `testPort`
+  // and `clock`; `settings` is what is remembered between runs. All must outlive the window.
+  EditorWindow(qf40::serial::SerialPort& port, qf40::protocol::Port& testPort,
+         qf40::protocol::Clock& clock, Dialogs& dialogs, app::EditorSettings& settings,
+         QWidget* parent = nullptr, View view = View::Shipped);
+  ~EditorWindow() override;
+
+  // The hidden account dialog that Ctrl+Alt+W on the clear button shows.
+  void SetAccountDialog(AccountDialog* dialog);
+  // The upload dialog that "載入" shows.
+  void SetUploadDialog(UploadDialog* dialog);
+  // The key's line-settings dialog, the test dialog and the on-screen keyboard.
+  void SetLineSettingsDialog(KeyLineSettingsDialog* dialog) { lineSettingsDialog_ = dialog; }
+  void SetTestDialog(TestDialog* dialog) { testDialog_ = dialog; }
+  void SetKeyboard(OnScreenKeyboard* keyboard) { keyboard_ = keyboard; }
+
+  // What the dialogs use of the editor.
+  std::uint8_t CurrentLineSettingsByte() const override;
+  void StoreLineSettingsByte(std::uint8_t value) override;
+  const qf40::KeyTable& KeyTable() const override { return session_.Table(); }
+  qf40::DisplayMode DisplayMode() const override { return session_.Mode(); }
+  QString PortBaudText() const override;
+  void TypeKeyboardKey(const QString& label, std::uint8_t code) override;
+  qf40::protocol::SlotFrameValues UploadFrameValues() const override;
+  void AdoptPanelHeader(const qf40::KeyRecord& header) override;
+  QString UploadDevice() const override;
+
+  // The work in hand: project, marks, file name, display mode, clipboard.
+  const qf40::EditorSession& Session() const { return session_; }
+  static QString TitlePrefix();
+
+  // What the window itself shows.
+  int FocusedCell() const { return focusedCell_; }
+  int KeyCount() const { return keyPositions_.keyCount; }
+  const qf40::KeyPositions& KeyPositions() const { return keyPositions_; }
+  const std::array<QColor, kKeyColourCount>& KeyCellColours() const { return keyCellColours_; }
+  const std::array<QLineEdit*, kNameCellCount>& NameCells() const { return nameCells_; }
+  const std::array<QLineEdit*, qf40::kDataCellCount>& DataCells() const { return dataCells_; }
+
+  static const QColor kSkyBlue;
+  static const QColor kAqua;
+
+ public slots:
+  // Key selection, showing and storing.
+  void SelectKey(QLineEdit* cell, Qt::MouseButton button, Qt::KeyboardModifiers shift, int x,
+                 int y);
+  void ShowKey();
+  void StoreKey();
+  void Button1Click() { StoreKey(); }
+
+  // Undo and redo of the changes to the table.
+  void Undo();
+  void Redo();
+
+  // Key operations.
+  void Button2Click();
+  void N4Click();
+  void N8Click();
+  void N12Click();
+  void N15Click();
+  void N16Click();
+  void ComboBox8Change();
+
+  // Display modes.
+  void N161Click();
+  void ASCII1Click();
+
+  // Layouts: new project (File > New) and convert (Settings > Convert to) per layout.
+  void ApplyLayout(int layout);
+  void N1x21Click();
+  void N1x31Click();
+  void N2x31Click();
+  void N2x41Click();
+  void N3x31Click();
+  void N3x41Click();
+  void N1x13Click();
+  void N1x23Click();
+  void N1x33Click();
+  void N2x23Click();
+  void N2x33Click();
+  void N2x43Click();
+  void N3x33Click();
+  void N3x43Click();
+  void N1x22Click();
+  void N1x32Click();
+  void N2x32Click();
+  void N2x42Click();
+  void N3x32Click();
+  void N3x42Click();
+  void N1x14Click();
+  void N1x24Click();
+  void N1x34Click();
+  void N2x24Click();
+  void N2x34Click();
+  void N2x44Click();
+  void N3x34Click();
+  void N3x44Click();
+  void M305PictureMouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y);
+  void M705PictureMouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y);
+
+  // Project files.
+  void N5Click();
+  void N6Click();
+  void N7Click();
+  bool SaveProject();
+  bool LoadProject();
+  // Opens a file named on the command line, as "開啟舊檔" would after choosing it.
+  void OpenProjectFile(const QString& path);
+  // False when a failed save keeps the window open.
+  bool FormClose();
+  // Beside the described file items: "另存新檔..." always asks where; "結束" closes the window
+  // (asking about unsaved changes); Ctrl+N starts a project of the layout in hand, or asks which.
+  void SaveAsClick();
+  // The key sheet of what is stored, beside the file items.
+  void ExportSheetClick();
+  void PrintSheetClick();
+  void ExitClick();
+  void NewWithLastLayout();
+  // A project from "最近開啟的檔案" or a drop, after the question about unsaved changes.
+  void OpenAfterQuestion(const QString& path);
+
+  // Version box.
+  void V1Click();
+
+  // Port menu, upload, test functions and keyboard: wired here, behaviour comes with them.
+  void COM1Click();
+  void COM11Click();
+  void COM21Click();
+  void COM31Click();
+  void COM41Click();
+  void COM51Click();
+  void COM61Click();
+  void COM71Click();
+  void COM81Click();
+  void N14Click();
+  // "其他連接埠...": any serial device, chosen from a list or typed.
+  void OtherPortClick();
+  void N3Click();
+  void N9Click();
+  void N11Click();
+  void Button3MouseDown();
+  void Button3MouseUp();
+  void Timer1Timer();
+
+ signals:
+  // The window has closed; the program ends.
+  void Closed();
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dragMoveEvent(QDragMoveEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
+
+ private:
+  // Start-up (MainControls.cpp, MainMenus.cpp).
+  void FormCreate();
+  void BuildControls();
+  void BuildVisibleArea(QWidget* client);
+  void BuildHiddenStrip(QWidget* client);
+  void BuildKeypadPictures(QWidget* client);
+  void BuildCover(QWidget* client);
+  void ShowServiceView();
+  void PutStripInScrollArea();
+  void BuildMenus();
+  void BuildPopupMenus();
+  // Ticks the convert item of the layout in hand, none before a layout.
+  void TickLayoutInHand();
+  void LookUpCells();
+  void SetStartupSelections();
+  void SetRunTimeCaptions();
+  void InstallHandlers();
+  void SetTabOrder();
+  void SetFieldTips();
+
+  // Event routing (MainEvents.cpp).
+  bool NameCellEvent(QLineEdit* cell, QEvent* event);
+  bool DataCellEvent(int cell, QEvent* event);
+  bool PictureEvent(int layout, QEvent* event);
+  bool SendButtonEvent(QEvent* event);
+
+  // Cells (MainCells.cpp).
+  bool Edit33KeyDown(int cell, QKeyEvent* event);
+  void Edit33MouseDown(int cell);
+  void Edit1KeyDown(QLineEdit* cell);
+  void AdvanceFocus();
+  void SwitchDisplayMode(qf40::DisplayMode mode);
+  void ApplyCellRules(qf40::DisplayMode mode);
+  void CheckBoxMouseUp(QCheckBox* box);
+
+  // Helpers (MainKeys.cpp).
+  qf40::KeyFields CollectKeyFields() const;
+  qf40::LineSettingsLists TransmissionLists() const;
+  void ShowKeyNames();
+  void PaintCell(QLineEdit* cell, const QColor& colour);
+  QColor WindowBackground() const;
+  QColor WindowColour() const;
+  void PlaceSelectionMarker();
+  bool CurrentKeyValid() const;
+  qf40::ConstRecordView CurrentRecord() const;
+  std::uint8_t PrepareLineSettings() const;
+  void ShowSelection(Qt::MouseButton button, bool prepared);
+  void ShowLayout(int layout, bool keyPrepared);
+  void ShowLayoutPicture(int layout);
+  void PaintSelection();
+
+  // Test transmit (MainTest.cpp).
+  void TestSend(bool fromTimer);
+  qf40::protocol::TestSendInput TestSendInput() const;
+
+  // Project helpers (MainProject.cpp).
+  enum class SaveOutcome { Saved, Cancelled, Failed };
+  // What became of unsaved changes before a command that would drop them.
+  enum class Unsaved { None, Saved, Dropped, Stop };
+  Unsaved SettleUnsavedChanges();
+  void LoadProjectFrom(const QString& path);
+  SaveOutcome SaveThroughDialog();
+  // Before a layout (or a file) there is nothing to save: says so, true.
+  bool RefuseSaveWithoutProject();
+  qf40::ProjectSettings ShownSettings() const;
+  void ClearCells();
+  bool PrepareNewProject();
+  void SetTitle();
+  // Desktop habits around project files (MainFileCommands.cpp).
+  void BuildFileCommands();
+  void BuildSheetCommands();
+  sheet::KeySheet StoredKeySheet() const;
+  // Into the project's own file without a dialog; a project without one asks where.
+  SaveOutcome SaveInPlaceOrAsk();
+  // `inPlace`: into the project's own file, chosen by no dialog.
+  SaveOutcome SaveTo(const QString& path, bool inPlace = false);
+  void RememberProjectFile(const QString& path);
+  QString DialogStartFor(const std::string& name) const;
+  // A drop of files anywhere on the window, cells included; false for any other event.
+  bool FileDropEvent(QEvent* event);
+  void FocusFirstCell();
+  void NoteKeysOutside(int layout);
+  // Typed cells not stored: store (true unless the store was refused), drop (true) or stay.
+  bool SettleKeyEdit();
+  // Runs a change to the table as one undoable step named `what`.
+  void RecordEdit(const QString& what, const std::function<void()>& change);
+  void RestoreEdit(const qf40::SessionSnapshot& snapshot);
+  void AfterUndoOrRedo();
+  // A fresh history: after new, open and a display-mode switch the steps before are gone.
+  void ForgetEdits();
+  QString KeyNumberText() const;
+  void BuildEditMenu();
+  void UpdateUploadItem();
+  // "儲存檔案", "另存新檔..." and "載入" as the project allows.
+  void UpdateProjectItems();
+  void ShowCoverText(const QString& text);
+  void SelectListItem(QComboBox* list, int item);
+  void ShowPortMessage(const qf40::serial::PortMessage& message);
+
+  // Port menu (MainPorts.cpp).
+  void ChoosePort(int portNumber);
+  void ShowPortToolTips();
+  QString PortMessageDetail(const qf40::serial::PortMessage& message) const;
+  qf40::serial::MessageSink PortMessageSink();
+  void BuildStatusLine();
+  void OpenStartupPort();
+  void OpenOtherPort(const QString& path);
+  // Ticks `item` alone among the port items; nullptr ticks none.
+  void TickPortItem(QAction* item);
+  void ShowOpenOutcome(int comNumber, const qf40::serial::OpenResult& opened);
+  void ShowPortStatus(const QString& text);
+  void PortLost(const qf40::serial::PortMessage& message);
+
+  // Key commands beside the key pop-up (MainKeyCommands.cpp).
+  void InstallKeyCommands();
+  void EnableKeyItems();
+  bool KeyMenuFromKeyboard(QLineEdit* cell, QEvent* event);
+
+  // Keyboard paths (MainNavigation.cpp).
+  void InstallKeyboardPaths();
+  void SelectNeighbourKey(int step);
+  void HexCellEdited(int cell);
+  void FocusCellAfter(int cell);
+  bool PasteHexCells(int cell);
+  void ShowHexCellMenu(int cell, const QPoint& at);
+  void NoteMenuInput(const QEvent* event);
+  QPoint PortPopupPlace() const;
+
+  // Layout helpers (MainLayouts.cpp).
+  void NewProject(int layout);
+  void ConvertProject(int layout);
+  void PictureMouseDown(qf40::PanelModel model, Qt::MouseButton button, Qt::KeyboardModifiers shift,
+                        int x, int y);
+
+  qf40::serial::SerialPort& port_;
+  Dialogs& dialogs_;
+  app::EditorSettings& settings_;
+  const View view_;
+  // Port messages wait here so that their boxes come one after another.
+  std::deque<qf40::serial::PortMessage> pendingPortMessages_;
+  bool showingPortMessage_ = false;
+  AccountDialog* accountDialog_ = nullptr;
+  UploadDialog* uploadDialog_ = nullptr;
+  KeyLineSettingsDialog* lineSettingsDialog_ = nullptr;
+  TestDialog* testDialog_ = nullptr;
+  OnScreenKeyboard* keyboard_ = nullptr;
+
+  qf40::protocol::TestTransmitter transmitter_;
+
+  // State.
+  qf40::EditorSession session_;
+  int focusedCell_ = 0;
+  int shownLayout_ = -1;
+  QUndoStack* undoStack_ = nullptr;
+  QMenu* recentFilesMenu_ = nullptr;
+  QString keysOutsideNote_;  // the status line's note of the last conversion
+  // The transmission lists as the last undo step left them, where a list change's step starts.
+  qf40::LineSettingsLists recordedLists_;
+  QAction* undoItem_ = nullptr;
+  QAction* redoItem_ = nullptr;
+  qf40::KeyPositions keyPositions_;
+  std::array<QColor, kKeyColourCount> keyCellColours_;
+
+  // Controls.
+  QWidget* client_ = nullptr;
+  std::array<QLineEdit*, kNameCellCount> nameCells_{};
+  std::array<QLineEdit*, qf40::kDataCellCount> dataCells_{};
+  std::array<QComboBox*, 9> comboBoxes_{};  // ComboBox1..ComboBox8 at their numbers
+  QComboBox* portBaudList() const { return comboBoxes_[1]; }  // hidden, the test sends' baud
+  QComboBox* relayList() const { return comboBoxes_[2]; }
+  QComboBox* sendModeList() const { return comboBoxes_[3]; }  // "發射方式"
+  QComboBox* readStepList() const { return comboBoxes_[4]; }
+  QComboBox* parityList() const { return comboBoxes_[5]; }
+  QComboBox* dataBitsList() const { return comboBoxes_[6]; }
+  QComboBox* stopBitsList() const { return comboBoxes_[7]; }
+  QComboBox* baudList() const { return comboBoxes_[8]; }
+  std::array<QCheckBox*, 5> checkBoxes_{};                // CheckBox1..CheckBox5
+  QCheckBox* cut16Box() const { return checkBoxes_[1]; }  // the test frame's first 16 cells
+  QCheckBox* cut32Box() const { return checkBoxes_[2]; }
+  QCheckBox* readUpBox() const { return checkBoxes_[3]; }  // read, add the step, write back
+  QCheckBox* readDownBox() const { return checkBoxes_[4]; }
+  QPushButton* button1_ = nullptr;
+  QPushButton* button2_ = nullptr;
+  QPushButton* button3_ = nullptr;
+  QLineEdit* edit98_ = nullptr;
+  QLineEdit* edit118_ = nullptr;
+  std::array<QLineEdit*, 3> globalValueBoxes_{};                   // Edit183, Edit184, Edit185
+  QLineEdit* onValue1Box() const { return globalValueBoxes_[0]; }  // "1 ON"
+  QLineEdit* offValueBox() const { return globalValueBoxes_[1]; }
+  QLineEdit* onValue2Box() const { return globalValueBoxes_[2]; }
+  QLabel* label7_ = nullptr;
+  QLabel* label8_ = nullptr;
+  QFrame* coverPanel_ = nullptr;
+  QLabel* coverPicture_ = nullptr;
+  QLabel* label64_ = nullptr;
+  std::array<QLabel*, qf40::kLayoutCount> keypadPictures_{};
+  QLabel* selectionMarker_ = nullptr;
+  app::HexByteValidator* hexCellRule_ = nullptr;
+  app::DecimalByteValidator* numberCellRule_ = nullptr;
+  QTimer* timer1_ = nullptr;
+
+  // Menus.
+  QAction* uploadItem_ = nullptr;     // N3
+  QAction* hexModeItem_ = nullptr;    // N161
+  QAction* asciiModeItem_ = nullptr;  // ASCII1
+  QMenu* keyPopup_ = nullptr;
+  std::array<QAction*, 5> keyPopupItems_{};  // N4, N8, N12, N15, N16
+  QMenu* portPopup_ = nullptr;
+  std::array<QAction*, 8> portItems_{};  // COM11..COM81
+  QAction* closePortItem_ = nullptr;     // N14
+  QMenu* settingsMenu_ = nullptr;        // Setup1
+  bool portMenuByKeyboard_ = false;      // how the settings menu was last used
+  // The cell a completed byte moved the focus to, until the next key or click; -1 when none.
+  int autoAdvancedTo_ = -1;
+  QAction* otherPortItem_ = nullptr;  // "其他連接埠..."
+  app::OtherPortDialog* otherPortDialog_ = nullptr;
+  QLabel* portStatus_ = nullptr;  // the status line's port: which device is open, or why none
+  QLabel* noteStatus_ = nullptr;  // what start-up noticed, such as a settings file it ignored
+};

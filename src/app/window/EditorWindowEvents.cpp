@@ -1,0 +1,148 @@
+// Routes the mouse and key events of the cells, pictures, option boxes and the clear button to
+// their handlers.
+#include <QCheckBox>
+#include <QComboBox>
+#include <QContextMenuEvent>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPushButton>
+
+#include "app/window/EditorWindow.h"
+#include "app/dialogs/AccountDialog.h"
+
+void EditorWindow::InstallHandlers() {
+  for (QLineEdit* cell : client_->findChildren<QLineEdit*>()) cell->installEventFilter(this);
+  for (QLabel* picture : keypadPictures_) picture->installEventFilter(this);
+  for (QCheckBox* box : client_->findChildren<QCheckBox*>()) box->installEventFilter(this);
+  button2_->installEventFilter(this);
+  button3_->installEventFilter(this);
+
+  connect(button1_, &QPushButton::clicked, this, &EditorWindow::Button1Click);
+  connect(button2_, &QPushButton::clicked, this, &EditorWindow::Button2Click);
+  // Space on "發" presses and releases it; the mouse goes through SendButtonEvent.
+  connect(button3_, &QPushButton::pressed, this, &EditorWindow::Button3MouseDown);
+  connect(button3_, &QPushButton::released, this, &EditorWindow::Button3MouseUp);
+  for (int number : {8, 5, 6, 7}) {
+    auto* list = client_->findChild<QComboBox*>(QStringLiteral("ComboBox%1").arg(number));
+    connect(list, &QComboBox::currentIndexChanged, this, &EditorWindow::ComboBox8Change);
+  }
+}
+
+bool EditorWindow::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == settingsMenu_) NoteMenuInput(event);
+  // A file dropped on a cell opens it instead of typing its path into the cell.
+  if (FileDropEvent(event)) return true;
+  if (auto* cell = qobject_cast<QLineEdit*>(watched)) {
+    // Undo and redo in a cell take back changes to the table, not the cell's own typing.
+    if (event->type() == QEvent::ShortcutOverride) {
+      const auto* key = static_cast<QKeyEvent*>(event);
+      if (key->matches(QKeySequence::Undo) || key->matches(QKeySequence::Redo) ||
+          (key->key() == Qt::Key_Y && key->modifiers() == Qt::ControlModifier)) {
+        event->ignore();
+        return true;
+      }
+    }
+    if (KeyMenuFromKeyboard(cell, event)) return true;
+    if (const auto slot = std::ranges::find(nameCells_, cell); slot != nameCells_.end()) {
+      return NameCellEvent(cell, event);
+    }
+    if (const auto dataCell = std::ranges::find(dataCells_, cell); dataCell != dataCells_.end()) {
+      return DataCellEvent(static_cast<int>(dataCell - dataCells_.begin()), event);
+    }
+    return false;
+  }
+  if (auto* picture = qobject_cast<QLabel*>(watched)) {
+    if (const auto it = std::ranges::find(keypadPictures_, picture); it != keypadPictures_.end()) {
+      return PictureEvent(static_cast<int>(it - keypadPictures_.begin()), event);
+    }
+    return false;
+  }
+  if (auto* box = qobject_cast<QCheckBox*>(watched)) {
+    if (event->type() == QEvent::MouseButtonRelease) CheckBoxMouseUp(box);
+    return false;
+  }
+  if (watched == button3_) return SendButtonEvent(event);
+  if (watched == button2_ && event->type() == QEvent::KeyPress) {
+    const auto* key = static_cast<QKeyEvent*>(event);
+    const auto held = key->modifiers() & (Qt::ControlModifier | Qt::AltModifier);
+    if (key->key() == Qt::Key_W && held == (Qt::ControlModifier | Qt::AltModifier) &&
+        accountDialog_ != nullptr) {
+      accountDialog_->ShowModal();
+      return true;
+    }
+  }
+  return QMainWindow::eventFilter(watched, event);
+}
+
+namespace {
+// A double click arrives in place of the second press.
+bool IsPress(const QEvent* event) {
+  return event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick;
+}
+}  // namespace
+
+bool EditorWindow::NameCellEvent(QLineEdit* cell, QEvent* event) {
+  if (IsPress(event)) {
+    const auto* mouse = static_cast<QMouseEvent*>(event);
+    const QPoint at = mouse->position().toPoint();
+    SelectKey(cell, mouse->button(), mouse->modifiers(), at.x(), at.y());
+    return false;
+  }
+  if (event->type() == QEvent::KeyPress) {
+    const auto* key = static_cast<QKeyEvent*>(event);
+    if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+      Edit1KeyDown(cell);
+      return true;
+    }
+  }
+  return false;
+}
+
+bool EditorWindow::DataCellEvent(int cell, QEvent* event) {
+  if (!qf40::IsHexCell(cell)) return false;
+  if (IsPress(event)) {
+    Edit33MouseDown(cell);
+    return false;
+  }
+  if (event->type() == QEvent::ContextMenu) {
+    ShowHexCellMenu(cell, static_cast<QContextMenuEvent*>(event)->globalPos());
+    return true;
+  }
+  if (event->type() == QEvent::KeyPress) {
+    auto* key = static_cast<QKeyEvent*>(event);
+    if (key->matches(QKeySequence::Paste) && PasteHexCells(cell)) return true;
+    return Edit33KeyDown(cell, key);
+  }
+  return false;
+}
+
+// Any mouse button presses "發", and only letting go releases it: a button of its own would
+// take the left button only and count leaving it while held as a release.
+bool EditorWindow::SendButtonEvent(QEvent* event) {
+  if (IsPress(event)) {
+    button3_->setDown(true);
+    Button3MouseDown();
+    return true;
+  }
+  if (event->type() == QEvent::MouseButtonRelease) {
+    button3_->setDown(false);
+    Button3MouseUp();
+    return true;
+  }
+  // Moving off and back while held changes nothing.
+  return event->type() == QEvent::MouseMove;
+}
+
+bool EditorWindow::PictureEvent(int layout, QEvent* event) {
+  if (!IsPress(event)) return false;
+  const auto* mouse = static_cast<QMouseEvent*>(event);
+  const QPoint at = mouse->position().toPoint();
+  if (qf40::Layout(layout).model == qf40::PanelModel::M305) {
+    M305PictureMouseDown(mouse->button(), mouse->modifiers(), at.x(), at.y());
+  } else {
+    M705PictureMouseDown(mouse->button(), mouse->modifiers(), at.x(), at.y());
+  }
+  return true;
+}
