@@ -41,28 +41,33 @@ bool SameInode(const struct stat& a, const struct stat& b) {
   return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
-// Takes the lock of a lock file without waiting: -1 when another process holds it (its editor
-// runs) or it cannot be had. A cleaner may remove the file between the open and the lock, so
-// the lock only counts when it is on the file that still has that name.
-int ClaimLockFile(const std::string& path, bool mustBeNew) {
+struct LockClaim {
+  int fd = -1;
+  int openError = 0;  // what a failed open said; 0 when the lock was held or lost
+};
+
+// Takes the lock of a lock file without waiting; no fd when another process holds it (its
+// editor runs). A scan may remove a lock file that nobody holds yet, between another editor's
+// open and its lock, so a lock only counts on the file that still has the name.
+LockClaim ClaimLockFile(const std::string& path, bool mustBeNew) {
   for (int attempt = 0; attempt < 10; ++attempt) {
     const int flags = O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC | (mustBeNew ? O_EXCL : 0);
     const int fd = ::open(path.c_str(), flags, 0600);
-    if (fd < 0) return -1;
+    if (fd < 0) return {-1, errno};
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
       ::close(fd);
-      return -1;
+      return {};
     }
     struct stat opened {};
     struct stat named {};
     if (::fstat(fd, &opened) == 0 && ::lstat(path.c_str(), &named) == 0 &&
         SameInode(opened, named) && S_ISREG(named.st_mode)) {
-      return fd;
+      return {fd, 0};
     }
     ::close(fd);
-    if (mustBeNew) return -1;
+    if (mustBeNew) return {};
   }
-  return -1;
+  return {};
 }
 
 // Removes the lock file while still holding its lock, then lets go of it.
@@ -234,10 +239,12 @@ std::optional<RecoveryFolder> RecoveryFolder::Open(const std::string& folder, st
   for (int attempt = 0; attempt < 100; ++attempt) {
     const std::string base = folder + "/" + NewPlaceId();
     const std::string lockPath = base + kRecoveryLockSuffix;
-    const int fd = ClaimLockFile(lockPath, true);
-    if (fd >= 0) return RecoveryFolder(folder, base + kRecoveryCopySuffix, lockPath, fd);
-    if (errno != EEXIST) {
-      reason = FolderError("cannot create a lock file in the recovery folder " + folder);
+    const LockClaim claim = ClaimLockFile(lockPath, true);
+    if (claim.fd >= 0)
+      return RecoveryFolder(folder, base + kRecoveryCopySuffix, lockPath, claim.fd);
+    if (claim.openError != 0 && claim.openError != EEXIST) {
+      reason = "cannot create a lock file in the recovery folder " + folder + ": " +
+               std::strerror(claim.openError);
       return std::nullopt;
     }
   }
@@ -246,7 +253,25 @@ std::optional<RecoveryFolder> RecoveryFolder::Open(const std::string& folder, st
 }
 
 std::optional<std::string> RecoveryFolder::Write(const RecoveryCopy& copy) {
+  if (auto failure = KeepOwnLock()) return failure;
   return WriteRecoveryCopy(copyPath_, copy);
+}
+
+// The lock file can vanish under a running editor (the folder cleaned by hand). Without it the
+// copy would look left over to the next start, so it is made and locked anew first.
+std::optional<std::string> RecoveryFolder::KeepOwnLock() {
+  struct stat held {};
+  struct stat named {};
+  if (::fstat(lockFd_, &held) == 0 && ::lstat(lockPath_.c_str(), &named) == 0 &&
+      SameInode(held, named)) {
+    return std::nullopt;
+  }
+  if (auto failure = MakeFolder(folder_)) return failure;
+  const LockClaim claim = ClaimLockFile(lockPath_, false);
+  if (claim.fd < 0) return "cannot lock " + lockPath_ + ": " + std::strerror(claim.openError);
+  ::close(lockFd_);
+  lockFd_ = claim.fd;
+  return std::nullopt;
 }
 
 std::optional<std::string> RecoveryFolder::Remove() {
@@ -269,7 +294,7 @@ RecoveryScan RecoveryFolder::ScanLeftovers() {
   for (const std::string& id : names.locks) {
     const std::string base = folder_ + "/" + id;
     if (names.copies.contains(id) || base + kRecoveryLockSuffix == ownLock) continue;
-    const int fd = ClaimLockFile(base + kRecoveryLockSuffix, false);
+    const int fd = ClaimLockFile(base + kRecoveryLockSuffix, false).fd;
     DropLock(fd, base + kRecoveryLockSuffix, !Exists(base + kRecoveryCopySuffix));
   }
   std::ranges::sort(scan.offers, [](const LeftoverCopy& a, const LeftoverCopy& b) {
@@ -283,7 +308,7 @@ std::optional<LeftoverCopy> RecoveryFolder::ClaimLeftover(const std::string& id,
   const std::string base = folder_ + "/" + id;
   const std::string copyPath = base + kRecoveryCopySuffix;
   const std::string lockPath = base + kRecoveryLockSuffix;
-  const int fd = ClaimLockFile(lockPath, false);
+  const int fd = ClaimLockFile(lockPath, false).fd;
   if (fd < 0) return std::nullopt;  // its editor runs, or another start is offering it
   RemoveKilledWrites(folder_, id + kRecoveryCopySuffix);
 

@@ -95,7 +95,8 @@ class RecoveryFolder {
 
   const std::string& CopyPath() const { return copyPath_; }
 
-  // Replaces this editor's copy, as saves replace a project file.
+  // Replaces this editor's copy, as saves replace a project file; makes the folder and the lock
+  // anew when they were removed meanwhile.
   std::optional<std::string> Write(const RecoveryCopy& copy);
   // Removes this editor's copy; none there is no failure.
   std::optional<std::string> Remove();
@@ -110,6 +111,7 @@ class RecoveryFolder {
 
  private:
   RecoveryFolder(std::string folder, std::string copyPath, std::string lockPath, int lockFd);
+  std::optional<std::string> KeepOwnLock();
   std::optional<LeftoverCopy> ClaimLeftover(const std::string& id, RecoveryScan& scan);
 
   std::string folder_;

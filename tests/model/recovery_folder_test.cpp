@@ -195,6 +195,18 @@ TEST(RecoveryFolder, AnEditorEndingWithoutCopyLeavesNothing) {
   EXPECT_EQ(NamesEndingWith(dir, kRecoveryLockSuffix).size(), 1u);
 }
 
+// The folder cleaned by hand under a running editor: its next copy is still known as its own.
+TEST(RecoveryFolder, ARemovedFolderIsMadeAgainWithTheLock) {
+  TempDir dir;
+  const std::string path = dir.path().string() + "/recovery";
+  RecoveryFolder running = OpenFolder(path);
+  fs::remove_all(path);
+  ASSERT_EQ(running.Write(SampleCopy()), std::nullopt);
+  EXPECT_TRUE(fs::exists(running.CopyPath()));
+  RecoveryFolder starting = OpenFolder(path);
+  EXPECT_TRUE(starting.ScanLeftovers().offers.empty()) << "its editor runs";
+}
+
 TEST(RecoveryFolder, AFileInPlaceOfTheFolderIsRefused) {
   TempDir dir;
   WriteFileBytes(dir.file("recovery"), Bytes{1});
