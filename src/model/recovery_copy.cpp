@@ -119,6 +119,7 @@ std::vector<std::uint8_t> Payload(const RecoveryCopy& copy) {
   out.I64(millis.count());
   out.U8(static_cast<std::uint8_t>(copy.displayMode));
   out.U8(copy.currentKey < 0 ? 0xFF : static_cast<std::uint8_t>(copy.currentKey));
+  out.U8(copy.savesInPlace ? 1 : 0);
   out.U16(static_cast<std::uint16_t>(copy.fileName.size()));
   out.Bytes(
       std::span(reinterpret_cast<const std::uint8_t*>(copy.fileName.data()), copy.fileName.size()));
@@ -167,16 +168,19 @@ std::optional<RecoveryCopy> ReadPayload(std::span<const std::uint8_t> payload, s
       std::chrono::milliseconds(static_cast<std::int64_t>(in.Le(8))));
   const auto mode = in.Le(1);
   const auto key = in.Le(1);
+  const auto inPlace = in.Le(1);
   const auto nameSize = in.Le(2);
   const auto name = in.Take(nameSize);
   const auto project = in.Take(kProjectFileSize);
   if (in.Failed()) return refuse("its fields run past its end");
   if (mode > 1) return refuse("unknown display mode");
+  if (inPlace > 1) return refuse("unknown save flag");
   if (key != 0xFF && !KeyTable::ValidSlot(static_cast<int>(key))) {
     return refuse("no such current key");
   }
   copy.displayMode = static_cast<DisplayMode>(mode);
   copy.currentKey = key == 0xFF ? -1 : static_cast<int>(key);
+  copy.savesInPlace = inPlace == 1;
   copy.fileName.assign(name.begin(), name.end());
   if (copy.fileName.empty() || copy.fileName.size() > kMaxRecoveryFileNameSize ||
       copy.fileName.find('\0') != std::string::npos) {

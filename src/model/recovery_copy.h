@@ -28,6 +28,9 @@ struct RecoveryCopy {
   // recovered project writes the same bytes.
   std::array<std::uint8_t, kProjectFileSize> project{};
   std::string fileName;  // as the user named it, so that Ctrl+S writes where they meant
+  // The project came from that file or was saved to it, so Ctrl+S writes there without asking;
+  // false for a new project that only carries a proposed name.
+  bool savesInPlace = false;
   DisplayMode displayMode = DisplayMode::Hex;
   int currentKey = -1;                                 // -1 or slot 0..63
   std::vector<TypedCell> typedCells;                   // at most one per key and cell
@@ -43,6 +46,7 @@ struct RecoveryCopy {
 //  20  payload, version 1:
 //      i64 last change, milliseconds since 1970 UTC
 //      u8 display mode (0 hex, 1 ASCII), u8 current key (0xFF none, else 0..63)
+//      u8 saves in place (0 or 1)
 //      u16 file name length, the name's bytes (1..4096, no NUL)
 //      13732 project bytes (accepted by the project reader)
 //      u16 typed cell count, then per cell: u8 key, u8 cell, u16 length, the code points as u32

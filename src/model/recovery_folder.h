@@ -13,8 +13,9 @@
 //        RecoveryScan scan = folder->ScanLeftovers();
 //      Say each scan.setAside once in the status line. For scan.offers (newest first) ask
 //      "復原" / "捨棄" / "稍後" about the first:
-//        復原: folder->TakeOver(std::move(offer)); open offer's copy (see recovery_copy.h)
-//              with its unsaved mark, and tell the RecoverySchedule CopyTakenOver().
+//        復原: keep offer.Copy(), folder->TakeOver(std::move(offer)), then
+//              EditorSession::Recover(copy, ...), put copy.typedCells back into the cells,
+//              and tell the RecoverySchedule CopyTakenOver().
 //        捨棄: when DiscardNeedsSecondQuestion(copy.lastChange, now) ask again; then Discard().
 //        稍後: drop the LeftoverCopy; it stays for the next start.
 //      Drop the other offers unasked: they stay for the next start. While a LeftoverCopy lives,

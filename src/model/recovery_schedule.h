@@ -3,15 +3,17 @@
 //
 // How the window uses it (all on the UI thread; `now` is steady_clock::now()):
 //   - After every change while the project has unsaved work (the title's "*", or cells typed and
-//     not stored): Edited(now). A write falls due kDebounce after the last change.
+//     not stored): Edited(now). A write falls due kDebounce after the last change, and no
+//     later than kLongestWait after the first change the copy lacks.
 //   - After a save, closing without changes, or "否" to the close question: NothingUnsaved().
 //   - After "復原" took a leftover over as this editor's copy: CopyTakenOver().
 //   - Arm a single-shot timer for NextDeadline() (none: stop it) after each of the above and
-//     after each report below. When it fires, ask Due(now):
-//       Write:  ticket = StartWrite(); build the RecoveryCopy from the session now (the cells
-//               typed and not stored included, lastChange = system_clock::now()), and write it
-//               off the UI thread (RecoveryFolder::Write). Back on the UI thread:
-//               Written(ticket) or WriteFailed(now) (say the first failure once).
+//     after each report below. When it fires, ask WhatIsDue(now):
+//       Write:  ticket = StartWrite(); build the copy now with EditorSession::ToRecoveryCopy
+//               (lastChange = the wall-clock time of the last change), add the cells typed
+//               and not stored, and hand that value to a worker thread, which writes it with
+//               RecoveryFolder::Write. Back on the UI thread: Written(ticket), or
+//               WriteFailed(now) and say the first failure once.
 //       Remove: StartRemove(); RecoveryFolder::Remove() off the UI thread; then Removed().
 //   Nothing is due while a write or removal is under way; changes meanwhile make the next write
 //   due when it ends.

@@ -156,6 +156,7 @@ Bytes RecoveryPayloadOfKey13() {
   AppendLe(payload, 1765856412345, 8);  // 2025-12-16 03:40:12.345 UTC
   payload.push_back(1);                 // ASCII
   payload.push_back(12);                // key 13
+  payload.push_back(0);                 // never saved there: a save asks
   const std::string name = "/srv/站點/keypad.qfe";
   AppendLe(payload, name.size(), 2);
   payload.insert(payload.end(), name.begin(), name.end());
@@ -178,7 +179,7 @@ TEST(Info, DescribesARecoveryCopy) {
   ASSERT_EQ(r.exitCode, 0) << r.err;
   EXPECT_NE(r.out.find("Recovery copy: good\n"
                        "Last change: 2025-12-16 03:40:12 UTC\n"
-                       "Project file: /srv/站點/keypad.qfe\n"
+                       "Project file: /srv/站點/keypad.qfe (a save asks where)\n"
                        "Display mode: ASCII\n"
                        "Current key: 13\n"
                        "Typed cells not stored: 2\n"

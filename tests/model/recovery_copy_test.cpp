@@ -41,7 +41,8 @@ void PutLe32(Bytes& file, std::size_t offset, std::uint32_t value) {
 // Payload offsets of the sample copy (its file name is recovery_test::kSampleName).
 constexpr std::size_t kModeAt = 20 + 8;
 constexpr std::size_t kKeyAt = kModeAt + 1;
-constexpr std::size_t kNameAt = kKeyAt + 3;
+constexpr std::size_t kInPlaceAt = kKeyAt + 1;
+constexpr std::size_t kNameAt = kInPlaceAt + 3;
 constexpr std::size_t kProjectAt = kNameAt + sizeof(recovery_test::kSampleName) - 1;
 constexpr std::size_t kTypedAt = kProjectAt + kProjectFileSize;
 constexpr std::size_t kSecondTypedAt = kTypedAt + 2 + 4 + 2 * 4;
@@ -114,6 +115,12 @@ TEST(RecoveryCopyFormat, DamageIsRefusedWithItsKind) {
       {"current key 64",
        [](Bytes& f) {
          f[kKeyAt] = 64;
+         Reseal(f);
+       },
+       RecoveryVerdict::Damaged},
+      {"a save flag 2",
+       [](Bytes& f) {
+         f[kInPlaceAt] = 2;
          Reseal(f);
        },
        RecoveryVerdict::Damaged},

@@ -27,6 +27,7 @@ inline RecoveryCopy SampleCopy(std::uint8_t txByte = 0x31) {
   const auto image = EncodeProjectFile(SampleProject(txByte));
   std::copy(image.begin(), image.end(), copy.project.begin());
   copy.fileName = kSampleName;
+  copy.savesInPlace = true;
   copy.displayMode = DisplayMode::Ascii;
   copy.currentKey = 4;
   copy.typedCells = {{4, 0, U"03"}, {4, 1, U"3"}, {4, 9, U"<F1>\U0001F600"}};

@@ -45,7 +45,7 @@ constexpr const char* kInfoHelp =
     "  File: FILE\n"
     "  Recovery copy: good | refused: REASON\n"
     "  Last change: YYYY-MM-DD HH:MM:SS UTC\n"
-    "  Project file: NAME       (where a save of the recovered project goes)\n"
+    "  Project file: NAME [(a save asks where)]  (where Ctrl+S writes the recovered project)\n"
     "  Display mode: hex | ASCII\n"
     "  Current key: K | none\n"
     "  Typed cells not stored: N | none\n"
@@ -140,7 +140,9 @@ int RunRecoveryInfo(const QString& file, const std::string& path) {
   out += QStringLiteral("Last change: %1 UTC\n")
              .arg(QDateTime::fromMSecsSinceEpoch(millis.count(), Qt::UTC)
                       .toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
-  out += QStringLiteral("Project file: %1\n").arg(Printable(QString::fromStdString(copy.fileName)));
+  out += QStringLiteral("Project file: %1%2\n")
+             .arg(Printable(QString::fromStdString(copy.fileName)),
+                  copy.savesInPlace ? QString() : QStringLiteral(" (a save asks where)"));
   out += QStringLiteral("Display mode: %1\n")
              .arg(copy.displayMode == DisplayMode::Ascii ? QStringLiteral("ASCII")
                                                          : QStringLiteral("hex"));
