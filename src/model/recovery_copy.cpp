@@ -19,6 +19,8 @@ namespace {
 constexpr std::size_t kVersionOffset = 8;
 constexpr std::size_t kLengthOffset = 12;
 constexpr std::size_t kChecksumOffset = 16;
+// 9999-12-31 23:59:59.999 UTC: any later count would overflow the clock's nanoseconds.
+constexpr std::int64_t kLatestChangeMs = 253402300799999;
 
 std::uint32_t Crc32(std::uint32_t crc, std::span<const std::uint8_t> bytes) {
   static const std::array<std::uint32_t, 256> kTable = [] {
@@ -90,6 +92,10 @@ ReadRecovery Refused(RecoveryVerdict verdict, std::string reason) {
   return {verdict, std::move(reason), std::nullopt};
 }
 
+bool ValidCodePoint(std::uint32_t c) {
+  return c <= 0x10FFFF && (c < 0xD800 || c > 0xDFFF);
+}
+
 std::optional<std::string> CheckEncodable(const RecoveryCopy& copy) {
   if (copy.fileName.empty() || copy.fileName.size() > kMaxRecoveryFileNameSize ||
       copy.fileName.find('\0') != std::string::npos) {
@@ -108,15 +114,19 @@ std::optional<std::string> CheckEncodable(const RecoveryCopy& copy) {
     }
     if (!seen.emplace(typed.key, typed.cell).second) return "a typed cell given twice";
     if (typed.text.size() > kMaxTypedCellLength) return "a typed cell's text is too long";
+    if (!std::ranges::all_of(typed.text, [](char32_t c) { return ValidCodePoint(c); })) {
+      return "a typed cell holds no text";
+    }
   }
   return std::nullopt;
 }
 
 std::vector<std::uint8_t> Payload(const RecoveryCopy& copy) {
   Writer out;
+  // A clock set before 1970 or beyond 9999 still gives a copy, dated at the nearest end.
   const auto millis =
       std::chrono::duration_cast<std::chrono::milliseconds>(copy.lastChange.time_since_epoch());
-  out.I64(millis.count());
+  out.I64(std::clamp<std::int64_t>(millis.count(), 0, kLatestChangeMs));
   out.U8(static_cast<std::uint8_t>(copy.displayMode));
   out.U8(copy.currentKey < 0 ? 0xFF : static_cast<std::uint8_t>(copy.currentKey));
   out.U8(copy.savesInPlace ? 1 : 0);
@@ -132,10 +142,6 @@ std::vector<std::uint8_t> Payload(const RecoveryCopy& copy) {
     for (const char32_t c : typed.text) out.U32(static_cast<std::uint32_t>(c));
   }
   return std::move(out.Out());
-}
-
-bool ValidCodePoint(std::uint32_t c) {
-  return c <= 0x10FFFF && (c < 0xD800 || c > 0xDFFF);
 }
 
 std::optional<TypedCell> ReadTypedCell(Reader& in) {
@@ -164,8 +170,7 @@ std::optional<RecoveryCopy> ReadPayload(std::span<const std::uint8_t> payload, s
   };
   Reader in(payload);
   RecoveryCopy copy;
-  copy.lastChange = std::chrono::system_clock::time_point(
-      std::chrono::milliseconds(static_cast<std::int64_t>(in.Le(8))));
+  const auto millis = static_cast<std::int64_t>(in.Le(8));
   const auto mode = in.Le(1);
   const auto key = in.Le(1);
   const auto inPlace = in.Le(1);
@@ -173,11 +178,14 @@ std::optional<RecoveryCopy> ReadPayload(std::span<const std::uint8_t> payload, s
   const auto name = in.Take(nameSize);
   const auto project = in.Take(kProjectFileSize);
   if (in.Failed()) return refuse("its fields run past its end");
+  if (millis < 0 || millis > kLatestChangeMs)
+    return refuse("the time of its last change is impossible");
   if (mode > 1) return refuse("unknown display mode");
   if (inPlace > 1) return refuse("unknown save flag");
   if (key != 0xFF && !KeyTable::ValidSlot(static_cast<int>(key))) {
     return refuse("no such current key");
   }
+  copy.lastChange = std::chrono::system_clock::time_point(std::chrono::milliseconds(millis));
   copy.displayMode = static_cast<DisplayMode>(mode);
   copy.currentKey = key == 0xFF ? -1 : static_cast<int>(key);
   copy.savesInPlace = inPlace == 1;

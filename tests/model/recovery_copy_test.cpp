@@ -106,6 +106,18 @@ TEST(RecoveryCopyFormat, DamageIsRefusedWithItsKind) {
          Reseal(f);
        },
        RecoveryVerdict::Damaged},
+      {"a last change beyond the year 9999",
+       [](Bytes& f) {
+         std::fill_n(f.begin() + 20, 6, 0xFF);
+         Reseal(f);
+       },
+       RecoveryVerdict::Damaged},
+      {"a last change before 1970",
+       [](Bytes& f) {
+         std::fill_n(f.begin() + 20, 8, 0xFF);
+         Reseal(f);
+       },
+       RecoveryVerdict::Damaged},
       {"display mode 2",
        [](Bytes& f) {
          f[kModeAt] = 2;
@@ -189,6 +201,7 @@ TEST(RecoveryCopyFormat, TheWriterRefusesWhatTheReaderWould) {
        [](RecoveryCopy& c) {
          c.typedCells.push_back({3, 100, U"1"});
        }},
+      {"a lone surrogate in a cell", [](RecoveryCopy& c) { c.typedCells[0].text[0] = 0xDC00; }},
       {"a cell text too long",
        [](RecoveryCopy& c) {
          c.typedCells.push_back({3, 7, CellText(kMaxTypedCellLength + 1, U'A')});
@@ -204,6 +217,22 @@ TEST(RecoveryCopyFormat, TheWriterRefusesWhatTheReaderWould) {
     EXPECT_NE(WriteRecoveryCopy(dir.file("c"), copy), std::nullopt) << c.what;
     EXPECT_TRUE(dir.entries().empty()) << c.what;
   }
+}
+
+// A clock gone wrong still gives a copy: nothing is lost over a date.
+TEST(RecoveryCopyFormat, AnImpossibleClockIsDatedAtTheNearestEnd) {
+  using std::chrono::system_clock;
+  RecoveryCopy copy = recovery_test::SampleCopy();
+  copy.lastChange = system_clock::time_point{} - std::chrono::hours(1);
+  ReadRecovery read = DecodeRecoveryCopy(EncodedCopy(copy));
+  ASSERT_TRUE(read.good()) << read.reason;
+  EXPECT_EQ(read.copy->lastChange, system_clock::time_point{});
+
+  copy.lastChange = system_clock::time_point::max();
+  read = DecodeRecoveryCopy(EncodedCopy(copy));
+  ASSERT_TRUE(read.good()) << read.reason;
+  EXPECT_GT(read.copy->lastChange,
+            system_clock::time_point{} + std::chrono::hours(24 * 365 * 8000));
 }
 
 TEST(RecoveryCopyFormat, TheReaderIsBoundedAndFollowsNoLink) {
