@@ -19,8 +19,8 @@ namespace {
 constexpr std::size_t kVersionOffset = 8;
 constexpr std::size_t kLengthOffset = 12;
 constexpr std::size_t kChecksumOffset = 16;
-// 9999-12-31 23:59:59.999 UTC: any later count would overflow the clock's nanoseconds.
-constexpr std::int64_t kLatestChangeMs = 253402300799999;
+// 2200-01-01 00:00 UTC. The system clock counts nanoseconds in 64 bits, which end in 2262.
+constexpr std::int64_t kLatestChangeMs = 7258118400000;
 
 std::uint32_t Crc32(std::uint32_t crc, std::span<const std::uint8_t> bytes) {
   static const std::array<std::uint32_t, 256> kTable = [] {
@@ -123,7 +123,7 @@ std::optional<std::string> CheckEncodable(const RecoveryCopy& copy) {
 
 std::vector<std::uint8_t> Payload(const RecoveryCopy& copy) {
   Writer out;
-  // A clock set before 1970 or beyond 9999 still gives a copy, dated at the nearest end.
+  // A clock set before 1970 or beyond 2200 still gives a copy, dated at the nearest end.
   const auto millis =
       std::chrono::duration_cast<std::chrono::milliseconds>(copy.lastChange.time_since_epoch());
   out.I64(std::clamp<std::int64_t>(millis.count(), 0, kLatestChangeMs));

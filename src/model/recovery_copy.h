@@ -44,7 +44,7 @@ struct RecoveryCopy {
 //  12  u32 payload length      bytes after the header
 //  16  u32 CRC-32              over bytes 8..15 and the payload
 //  20  payload, version 1:
-//      i64 last change, milliseconds since 1970 UTC, up to the end of the year 9999
+//      i64 last change, milliseconds since 1970 UTC, up to 2200
 //      u8 display mode (0 hex, 1 ASCII), u8 current key (0xFF none, else 0..63)
 //      u8 saves in place (0 or 1)
 //      u16 file name length, the name's bytes (1..4096, no NUL)

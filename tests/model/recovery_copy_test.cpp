@@ -106,9 +106,10 @@ TEST(RecoveryCopyFormat, DamageIsRefusedWithItsKind) {
          Reseal(f);
        },
        RecoveryVerdict::Damaged},
-      {"a last change beyond the year 9999",
+      {"a last change beyond the year 2200",
        [](Bytes& f) {
-         std::fill_n(f.begin() + 20, 6, 0xFF);
+         PutLe32(f, 20, 0xFFFFFFFF);
+         PutLe32(f, 24, 0x00000700);
          Reseal(f);
        },
        RecoveryVerdict::Damaged},
