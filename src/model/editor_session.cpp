@@ -203,4 +203,31 @@ void EditorSession::Restore(const SessionSnapshot& snapshot) {
   keyEditPending_ = false;
 }
 
+RecoveryCopy EditorSession::ToRecoveryCopy(const ProjectSettings& settings,
+                                           std::chrono::system_clock::time_point lastChange) const {
+  RecoveryCopy copy;
+  copy.project = EncodeProjectFile(document_.ToFile(settings));
+  copy.fileName = SaveProposal();
+  copy.savesInPlace = fileIsOwn_;
+  copy.displayMode = displayMode_;
+  copy.currentKey = CurrentKey();
+  copy.lastChange = lastChange;
+  return copy;
+}
+
+LoadResult EditorSession::Recover(const RecoveryCopy& copy, std::uint8_t lineSettings) {
+  const LoadedProject loaded = DecodeProjectFile(copy.project.data(), copy.project.size());
+  const LoadResult result = document_.Load(loaded, lineSettings);
+  // A load applies the layout (header, key 1); the copy's table was past that already.
+  document_.Restore(loaded.table, copy.currentKey);
+  fileName_ = copy.fileName;
+  showsRefusedFile_ = false;
+  fileIsOwn_ = copy.savesInPlace;
+  displayMode_ = copy.displayMode;
+  changed_ = true;
+  cellsEdited_ = keyEditPending_ = !copy.typedCells.empty();
+  uploadEnabled_ = result.accepted && !portClosed_;
+  return result;
+}
+
 }  // namespace qf40

@@ -16,6 +16,7 @@
 #include "model/line_settings.h"
 #include "model/project_document.h"
 #include "model/project_file.h"
+#include "model/recovery_copy.h"
 
 namespace qf40 {
 
@@ -107,6 +108,17 @@ class EditorSession {
   std::optional<std::string> Save(const std::string& fileName, const ProjectSettings& settings);
   // Another display mode starts an empty project under the new-file name.
   void SwitchDisplayMode(DisplayMode mode);
+
+  // Recovery (see model/recovery_schedule.h for when). What a recovery copy holds of the
+  // session: the bytes a save with `settings` would write, the name a save goes to and whether
+  // it asks, the display mode and the current key. The window adds the cells typed and not
+  // stored.
+  RecoveryCopy ToRecoveryCopy(const ProjectSettings& settings,
+                              std::chrono::system_clock::time_point lastChange) const;
+  // "復原": the table, mode word and current key exactly as they were, the file name as above,
+  // the display mode and the unsaved mark. The window then shows the current key, puts the
+  // copy's typed cells back and sets its lists from the result's settings.
+  LoadResult Recover(const RecoveryCopy& copy, std::uint8_t lineSettings);
 
   SessionSnapshot Snapshot() const;
   void Restore(const SessionSnapshot& snapshot);

@@ -124,5 +124,95 @@ TEST(Info, RefusedFileStillShowsWhatWasRead) {
   EXPECT_EQ(r.out.find("Layout:"), std::string::npos) << "a refused file has no layout";
 }
 
+// A recovery copy is told apart by its magic and described with the project it holds. Its bytes
+// are built here from the format's description: magic, version, length, CRC-32, then fields.
+std::uint32_t Crc32Of(const Bytes& bytes, std::uint32_t crc = 0) {
+  crc = ~crc;
+  for (const std::uint8_t byte : bytes) {
+    crc ^= byte;
+    for (int k = 0; k < 8; ++k) crc = (crc & 1) != 0 ? 0xEDB88320u ^ (crc >> 1) : crc >> 1;
+  }
+  return ~crc;
+}
+
+void AppendLe(Bytes& out, std::uint64_t value, int size) {
+  for (int i = 0; i < size; ++i) out.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
+}
+
+Bytes SealedRecoveryCopy(std::uint32_t version, const Bytes& payload) {
+  Bytes covered;
+  AppendLe(covered, version, 4);
+  AppendLe(covered, payload.size(), 4);
+  Bytes file = {'Q', 'F', '4', '0', 'R', 'C', 'V', '\n'};
+  file.insert(file.end(), covered.begin(), covered.end());
+  AppendLe(file, Crc32Of(payload, Crc32Of(covered)), 4);
+  file.insert(file.end(), payload.begin(), payload.end());
+  return file;
+}
+
+// Key 13 stored in a layout-5 project, shown in ASCII, with two cells typed and not stored.
+Bytes RecoveryPayloadOfKey13() {
+  Bytes payload;
+  AppendLe(payload, 1765856412345, 8);  // 2025-12-16 03:40:12.345 UTC
+  payload.push_back(1);                 // ASCII
+  payload.push_back(12);                // key 13
+  payload.push_back(0);                 // never saved there: a save asks
+  const std::string name = "/srv/站點/keypad.qfe";
+  AppendLe(payload, name.size(), 2);
+  payload.insert(payload.end(), name.begin(), name.end());
+  Bytes project = NewProjectFile(5);
+  PutKey(project, 12, 1, "\xB6\x7D\xBF\x4F", 2);
+  payload.insert(payload.end(), project.begin(), project.end());
+  AppendLe(payload, 2, 2);
+  for (const auto& [cell, text] : {std::pair{0, U"02"}, std::pair{1, U"<F1>"}}) {
+    payload.push_back(12);
+    payload.push_back(static_cast<std::uint8_t>(cell));
+    const std::u32string codePoints = text;
+    AppendLe(payload, codePoints.size(), 2);
+    for (const char32_t c : codePoints) AppendLe(payload, c, 4);
+  }
+  return payload;
+}
+
+TEST(Info, DescribesARecoveryCopy) {
+  const CliResult r = InfoOf(SealedRecoveryCopy(1, RecoveryPayloadOfKey13()));
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_NE(r.out.find("Recovery copy: good\n"
+                       "Last change: 2025-12-16 03:40:12 UTC\n"
+                       "Project file: /srv/站點/keypad.qfe (a save asks where)\n"
+                       "Display mode: ASCII\n"
+                       "Current key: 13\n"
+                       "Typed cells not stored: 2\n"
+                       "  Key 13 cell 0: \"02\"\n"
+                       "  Key 13 cell 1: \"<F1>\"\n"
+                       "Mode word: 0\n"
+                       "Layout: M305 3 x 4 按鍵 (layout 5)\n"
+                       "Keys in use: 1\n"
+                       "  Key 13: \"開燈\", TX 2 bytes\n"),
+            std::string::npos)
+      << r.out;
+}
+
+TEST(Info, RefusesARecoveryCopyItCannotRead) {
+  const Bytes good = SealedRecoveryCopy(1, RecoveryPayloadOfKey13());
+  Bytes flipped = good;
+  flipped[100] ^= 4;
+  const struct {
+    Bytes file;
+    const char* verdict;
+  } cases[] = {
+      {Bytes(good.begin(), good.end() - 1), "Recovery copy: refused: cut short\n"},
+      {flipped, "Recovery copy: refused: its checksum does not match\n"},
+      {SealedRecoveryCopy(2, RecoveryPayloadOfKey13()),
+       "Recovery copy: refused: written by a newer version (format 2); a newer"},
+  };
+  for (const auto& c : cases) {
+    const CliResult r = InfoOf(c.file);
+    EXPECT_EQ(r.exitCode, 1) << c.verdict;
+    EXPECT_NE(r.out.find(c.verdict), std::string::npos) << r.out;
+    EXPECT_NE(r.err.find("recovery copy refused"), std::string::npos) << r.err;
+  }
+}
+
 }  // namespace
 }  // namespace qf40::cli_test

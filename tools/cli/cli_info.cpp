@@ -1,11 +1,16 @@
 // qf40-cli info: whether the editor accepts a project file, and what it holds.
 #include <QCommandLineParser>
+#include <QDateTime>
+
+#include <filesystem>
+#include <fstream>
 
 #include "cli_text.h"
 #include "commands.h"
 #include "model/layouts.h"
 #include "model/project_document.h"
 #include "model/record_lifecycle.h"
+#include "model/recovery_copy.h"
 #include "text/Cp950.h"
 
 namespace qf40::cli {
@@ -35,6 +40,17 @@ constexpr const char* kInfoHelp =
     "\n"
     "Options:\n"
     "  -h, --help   show this help\n"
+    "\n"
+    "A recovery copy (what the editor keeps of unsaved work) is described instead as:\n"
+    "  File: FILE\n"
+    "  Recovery copy: good | refused: REASON\n"
+    "  Last change: YYYY-MM-DD HH:MM:SS UTC\n"
+    "  Project file: NAME [(a save asks where)]  (where Ctrl+S writes the recovered project)\n"
+    "  Display mode: hex | ASCII\n"
+    "  Current key: K | none\n"
+    "  Typed cells not stored: N | none\n"
+    "    Key K cell C: \"TEXT\"\n"
+    "  followed by the Mode word, Layout and Keys in use lines of the project it holds.\n"
     "\n"
     "Exit status: 0 accepted, 1 refused (the reason also goes to stderr), 2 usage error.\n";
 
@@ -76,6 +92,72 @@ QString ModeWordText(std::uint32_t mode) {
                                                        : QString::number(mode);
 }
 
+bool IsRecoveryCopy(const std::string& path) {
+  std::array<char, kRecoveryMagic.size()> magic{};
+  std::ifstream in(path, std::ios::binary);
+  return in.read(magic.data(), magic.size()) && magic == kRecoveryMagic;
+}
+
+QString RecoveryRefusal(const ReadRecovery& read) {
+  switch (read.verdict) {
+    case RecoveryVerdict::Truncated:
+      return QStringLiteral("cut short");
+    case RecoveryVerdict::FutureVersion:
+      return QStringLiteral("%1; a newer qf40-editor reads it")
+          .arg(QString::fromStdString(read.reason));
+    default:
+      return QString::fromStdString(read.reason);
+  }
+}
+
+QString TypedCellLines(const RecoveryCopy& copy) {
+  if (copy.typedCells.empty()) return QStringLiteral("Typed cells not stored: none\n");
+  QString lines = QStringLiteral("Typed cells not stored: %1\n").arg(copy.typedCells.size());
+  for (const TypedCell& typed : copy.typedCells) {
+    lines += QStringLiteral("  Key %1 cell %2: \"%3\"\n")
+                 .arg(typed.key + 1)
+                 .arg(typed.cell)
+                 .arg(Printable(QString::fromStdU32String(typed.text)));
+  }
+  return lines;
+}
+
+int RunRecoveryInfo(const QString& file, const std::string& path) {
+  std::error_code error;
+  const std::filesystem::path resolved = std::filesystem::canonical(path, error);
+  const ReadRecovery read = ReadRecoveryCopy(error ? path : resolved.string());
+  QString out = QStringLiteral("File: %1\n").arg(file);
+  if (!read.good()) {
+    out += QStringLiteral("Recovery copy: refused: %1\n").arg(RecoveryRefusal(read));
+    PrintOut(out);
+    PrintError(QStringLiteral("%1: recovery copy refused: %2").arg(file, RecoveryRefusal(read)));
+    return kExitFailed;
+  }
+  const RecoveryCopy& copy = *read.copy;
+  const auto millis =
+      std::chrono::duration_cast<std::chrono::milliseconds>(copy.lastChange.time_since_epoch());
+  out += QStringLiteral("Recovery copy: good\n");
+  out += QStringLiteral("Last change: %1 UTC\n")
+             .arg(QDateTime::fromMSecsSinceEpoch(millis.count(), Qt::UTC)
+                      .toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
+  out += QStringLiteral("Project file: %1%2\n")
+             .arg(Printable(QString::fromStdString(copy.fileName)),
+                  copy.savesInPlace ? QString() : QStringLiteral(" (a save asks where)"));
+  out += QStringLiteral("Display mode: %1\n")
+             .arg(copy.displayMode == DisplayMode::Ascii ? QStringLiteral("ASCII")
+                                                         : QStringLiteral("hex"));
+  out += copy.currentKey < 0 ? QStringLiteral("Current key: none\n")
+                             : QStringLiteral("Current key: %1\n").arg(copy.currentKey + 1);
+  out += TypedCellLines(copy);
+  const LoadedProject loaded = DecodeProjectFile(copy.project.data(), copy.project.size());
+  const ProjectSummary summary = SummarizeProject(loaded);
+  out += QStringLiteral("Mode word: %1\n").arg(ModeWordText(loaded.fileMode));
+  out += LayoutLine(summary);
+  out += KeysInUse(summary);
+  PrintOut(out);
+  return kExitOk;
+}
+
 }  // namespace
 
 int RunInfo(const CommandLine& line) {
@@ -86,6 +168,7 @@ int RunInfo(const CommandLine& line) {
   if (!path) {
     return UsageError(UnclearFileName("info", file), kInfoUsage);
   }
+  if (IsRecoveryCopy(*path)) return RunRecoveryInfo(file, *path);
 
   const LoadedProject loaded = LoadProjectFile(*path);
   const ProjectSummary summary = SummarizeProject(loaded);
