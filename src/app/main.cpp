@@ -20,6 +20,7 @@
 #include "app/desktop/QtTranslations.h"
 #include "app/dialogs/TestDialog.h"
 #include "app/dialogs/UploadDialog.h"
+#include "app/texts/MessageTexts.h"
 #include "app/texts/VersionInfo.h"
 #include "link/serial_link.h"
 #include "protocol/clock.h"
@@ -119,10 +120,10 @@ int main(int argc, char* argv[]) {
     }
     return QApplication::exec();
   } catch (const std::exception& error) {
-    dialogs.Message(nullptr, QStringLiteral("錯誤"), QString::fromLocal8Bit(error.what()),
+    dialogs.Message(nullptr, app::text::kErrorTitle, QString::fromLocal8Bit(error.what()),
                     Dialogs::Icon::Error);
   } catch (...) {
-    dialogs.Message(nullptr, QStringLiteral("錯誤"), QStringLiteral("Unknown error at start-up"),
+    dialogs.Message(nullptr, app::text::kErrorTitle, QStringLiteral("Unknown error at start-up"),
                     Dialogs::Icon::Error);
   }
   return 1;

@@ -24,7 +24,7 @@ class LineSettingsDialog : public QDialog {
  protected:
   LineSettingsDialog(const QString& objectName, QWidget* parent);
   // Runs each time the dialog is about to be shown.
-  virtual void FormActivate() {}
+  virtual void PrepareToShow() {}
   QPushButton* StoreButton() const { return store_; }
   QPushButton* CancelButton() const { return cancel_; }
 

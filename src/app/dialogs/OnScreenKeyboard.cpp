@@ -1,3 +1,4 @@
+// The on-screen keyboard: two layers of keys that type into the data cells.
 #include "app/dialogs/OnScreenKeyboard.h"
 
 #include <QEvent>
@@ -5,8 +6,9 @@
 #include <QLabel>
 #include <QMouseEvent>
 
-#include "app/window/EditorAccess.h"
+#include "app/ObjectNames.h"
 #include "app/artwork/Artwork.h"
+#include "app/window/EditorAccess.h"
 #include "model/keyboard_keys.h"
 
 namespace {
@@ -21,24 +23,24 @@ QLabel* MakePicture(QWidget* parent, const QString& name, const QRect& where, co
 
 }  // namespace
 
+namespace keyboard_names = app::object_names::keyboard;
+
 OnScreenKeyboard::OnScreenKeyboard(app::KeyboardTarget& editor, QWidget* parent)
     : QWidget(parent, Qt::Tool | Qt::WindowStaysOnTopHint), editor_(editor) {
-  setObjectName(QStringLiteral("Form4"));
+  setObjectName(keyboard_names::kWindow);
   setWindowTitle(QStringLiteral("ASCII鍵盤設定"));
   setFixedSize(429, 210);  // 437 x 236 with the frame
   move(349, 64);
-  image1_ = MakePicture(this, QStringLiteral("Image1"), QRect(4, 4, 25, 26),
-                        artwork::LayerTogglePicture(25, 26));
+  layerToggle_ = MakePicture(this, keyboard_names::kLayerToggle, QRect(4, 4, 25, 26),
+                             artwork::LayerTogglePicture(25, 26));
   const QRect keyboard(4, 36, qf40::kKeyboardWidth, qf40::kKeyboardHeight);
-  image2_ = MakePicture(this, QStringLiteral("Image2"), keyboard, artwork::KeyboardPicture(0));
-  image3_ = MakePicture(this, QStringLiteral("Image3"), keyboard, artwork::KeyboardPicture(1));
-  for (QLabel* picture : {image1_, image2_, image3_}) picture->installEventFilter(this);
-  FormCreate();
-}
-
-void OnScreenKeyboard::FormCreate() {
-  layer_ = 0;
-  image3_->hide();
+  lowerLayer_ =
+      MakePicture(this, keyboard_names::kLowerLayer, keyboard, artwork::KeyboardPicture(0));
+  upperLayer_ =
+      MakePicture(this, keyboard_names::kUpperLayer, keyboard, artwork::KeyboardPicture(1));
+  for (QLabel* picture : {layerToggle_, lowerLayer_, upperLayer_})
+    picture->installEventFilter(this);
+  upperLayer_->hide();
 }
 
 void OnScreenKeyboard::ShowKeyboard() {
@@ -54,13 +56,13 @@ void OnScreenKeyboard::keyPressEvent(QKeyEvent* event) {
   QWidget::keyPressEvent(event);
 }
 
-void OnScreenKeyboard::Image1Click() {
+void OnScreenKeyboard::ToggleLayer() {
   layer_ = layer_ == 1 ? 0 : 1;
-  image2_->setVisible(layer_ == 0);
-  image3_->setVisible(layer_ == 1);
+  lowerLayer_->setVisible(layer_ == 0);
+  upperLayer_->setVisible(layer_ == 1);
 }
 
-void OnScreenKeyboard::Image3MouseUp(Qt::MouseButton, Qt::KeyboardModifiers, int x, int y) {
+void OnScreenKeyboard::KeyReleased(int x, int y) {
   const auto index = qf40::KeyboardKeyAt(x, y);
   if (!index) return;
   const qf40::KeyboardKey& key = qf40::KeyboardKeys()[static_cast<std::size_t>(*index)];
@@ -73,11 +75,11 @@ bool OnScreenKeyboard::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() != QEvent::MouseButtonRelease) return QWidget::eventFilter(watched, event);
   const auto* mouse = static_cast<QMouseEvent*>(event);
   const QPoint at = mouse->position().toPoint();
-  if (watched == image1_) {
+  if (watched == layerToggle_) {
     // A click is a release over the toggle.
-    if (image1_->rect().contains(at)) Image1Click();
-  } else if (watched == image2_ || watched == image3_) {
-    Image3MouseUp(mouse->button(), mouse->modifiers(), at.x(), at.y());
+    if (layerToggle_->rect().contains(at)) ToggleLayer();
+  } else if (watched == lowerLayer_ || watched == upperLayer_) {
+    KeyReleased(at.x(), at.y());
   }
   return true;
 }

@@ -1,4 +1,4 @@
-// Keyboard: OnScreenKeyboard, the on-screen keyboard that types key names or codes into the data cells.
+// The on-screen keyboard that types key names or codes into the data cells.
 #pragma once
 
 #include <QWidget>
@@ -19,9 +19,10 @@ class OnScreenKeyboard : public QWidget {
   int Layer() const { return layer_; }
 
  public slots:
-  void Image1Click();
-  // Both keyboard pictures' mouse-up; x and y in picture coordinates.
-  void Image3MouseUp(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y);
+  // Switches between the lower and the upper layer.
+  void ToggleLayer();
+  // A release over either keyboard picture types the key there; x and y in picture coordinates.
+  void KeyReleased(int x, int y);
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -29,11 +30,9 @@ class OnScreenKeyboard : public QWidget {
   void keyPressEvent(QKeyEvent* event) override;
 
  private:
-  void FormCreate();
-
   app::KeyboardTarget& editor_;
   int layer_ = 0;
-  QLabel* image1_ = nullptr;
-  QLabel* image2_ = nullptr;
-  QLabel* image3_ = nullptr;
+  QLabel* layerToggle_ = nullptr;
+  QLabel* lowerLayer_ = nullptr;
+  QLabel* upperLayer_ = nullptr;
 };
