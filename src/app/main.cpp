@@ -92,13 +92,13 @@ int main(int argc, char* argv[]) {
     app::EditorSettings settings(app::EditorSettings::DefaultFile());
     EditorWindow form1(port, link, clock, dialogs, settings, nullptr,
                  EditorWindow::ViewFromSetting(qEnvironmentVariable("QF40_SERVICE")));
-    UploadDialog form5(form1, link, clock, dialogs, &form1);
+    app::UploadDialog form5(form1, link, clock, dialogs, &form1);
     form1.SetUploadDialog(&form5);
-    TestDialog form3(form1, link, clock, &form1);
-    KeyLineSettingsDialog form2(form1, dialogs, &form1);
-    PortLineSettingsDialog form6(port, &form1);
-    OnScreenKeyboard form4(form1, &form1);
-    AccountDialog form7(&form1);
+    app::TestDialog form3(form1, link, clock, &form1);
+    app::KeyLineSettingsDialog form2(form1, dialogs, &form1);
+    app::PortLineSettingsDialog form6(port, &form1);
+    app::OnScreenKeyboard form4(form1, &form1);
+    app::AccountDialog form7(&form1);
     form1.SetTestDialog(&form3);
     form1.SetLineSettingsDialog(&form2);
     form1.SetKeyboard(&form4);

@@ -12,6 +12,8 @@
 
 namespace account_names = app::object_names::account;
 
+namespace app {
+
 AccountDialog::AccountDialog(QWidget* parent) : QDialog(parent) {
   app::SetUpDialogFrame(*this, account_names::kDialog, QStringLiteral("Password"), QSize(321, 233));
 
@@ -54,3 +56,5 @@ void AccountDialog::ClearFields() {
   account_->clear();
   password_->clear();
 }
+
+}  // namespace app

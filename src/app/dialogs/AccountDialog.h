@@ -5,6 +5,8 @@
 
 class QLineEdit;
 
+namespace app {
+
 class AccountDialog : public QDialog {
   Q_OBJECT
 
@@ -25,3 +27,5 @@ class AccountDialog : public QDialog {
   QLineEdit* account_ = nullptr;
   QLineEdit* password_ = nullptr;
 };
+
+}  // namespace app

@@ -9,6 +9,8 @@
 #include "app/texts/MessageTexts.h"
 #include "app/window/EditorAccess.h"
 
+namespace app {
+
 KeyLineSettingsDialog::KeyLineSettingsDialog(app::KeyLineSettingsAccess& editor, Dialogs& dialogs,
                                              QWidget* parent)
     : LineSettingsDialog(app::object_names::line_settings::kKeyDialog, parent),
@@ -44,3 +46,5 @@ void KeyLineSettingsDialog::StoreSettings() {
 void KeyLineSettingsDialog::Cancel() {
   close();
 }
+
+}  // namespace app

@@ -4,16 +4,16 @@
 #include "app/dialogs/LineSettingsDialog.h"
 
 class Dialogs;
+
 namespace app {
+
 class KeyLineSettingsAccess;
-}
 
 class KeyLineSettingsDialog : public LineSettingsDialog {
   Q_OBJECT
 
  public:
-  KeyLineSettingsDialog(app::KeyLineSettingsAccess& editor, Dialogs& dialogs,
-                        QWidget* parent = nullptr);
+  KeyLineSettingsDialog(KeyLineSettingsAccess& editor, Dialogs& dialogs, QWidget* parent = nullptr);
 
  public slots:
   // Stores the lists into the key once a baud is chosen.
@@ -24,6 +24,8 @@ class KeyLineSettingsDialog : public LineSettingsDialog {
   void PrepareToShow() override;
 
  private:
-  app::KeyLineSettingsAccess& editor_;
+  KeyLineSettingsAccess& editor_;
   Dialogs& dialogs_;
 };
+
+}  // namespace app

@@ -35,6 +35,8 @@ QComboBox* MakeRow(QWidget* parent, int row, const QString& label,
 
 }  // namespace
 
+namespace app {
+
 LineSettingsDialog::LineSettingsDialog(const QString& objectName, QWidget* parent)
     : QDialog(parent) {
   app::SetUpDialogFrame(*this, objectName, QStringLiteral("鮑率設定"), QSize(205, 172));
@@ -69,3 +71,5 @@ void LineSettingsDialog::SetLists(const qf40::LineSettingsLists& lists) {
   lists_[2]->setCurrentIndex(lists.dataBits);
   lists_[3]->setCurrentIndex(lists.stopBits);
 }
+
+}  // namespace app

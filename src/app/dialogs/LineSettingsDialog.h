@@ -10,6 +10,8 @@
 class QComboBox;
 class QPushButton;
 
+namespace app {
+
 class LineSettingsDialog : public QDialog {
   Q_OBJECT
 
@@ -33,3 +35,5 @@ class LineSettingsDialog : public QDialog {
   QPushButton* store_ = nullptr;
   QPushButton* cancel_ = nullptr;
 };
+
+}  // namespace app

@@ -25,6 +25,8 @@ QLabel* MakePicture(QWidget* parent, const QString& name, const QRect& where, co
 
 namespace keyboard_names = app::object_names::keyboard;
 
+namespace app {
+
 OnScreenKeyboard::OnScreenKeyboard(app::KeyboardTarget& editor, QWidget* parent)
     : QWidget(parent, Qt::Tool | Qt::WindowStaysOnTopHint), editor_(editor) {
   setObjectName(keyboard_names::kWindow);
@@ -83,3 +85,5 @@ bool OnScreenKeyboard::eventFilter(QObject* watched, QEvent* event) {
   }
   return true;
 }
+
+}  // namespace app

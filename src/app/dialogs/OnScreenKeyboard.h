@@ -4,15 +4,16 @@
 #include <QWidget>
 
 class QLabel;
+
 namespace app {
+
 class KeyboardTarget;
-}
 
 class OnScreenKeyboard : public QWidget {
   Q_OBJECT
 
  public:
-  OnScreenKeyboard(app::KeyboardTarget& editor, QWidget* parent = nullptr);
+  OnScreenKeyboard(KeyboardTarget& editor, QWidget* parent = nullptr);
 
   // Shown without modality, on top of the other windows; closing only hides it.
   void ShowKeyboard();
@@ -30,9 +31,11 @@ class OnScreenKeyboard : public QWidget {
   void keyPressEvent(QKeyEvent* event) override;
 
  private:
-  app::KeyboardTarget& editor_;
+  KeyboardTarget& editor_;
   int layer_ = 0;
   QLabel* layerToggle_ = nullptr;
   QLabel* lowerLayer_ = nullptr;
   QLabel* upperLayer_ = nullptr;
 };
+
+}  // namespace app

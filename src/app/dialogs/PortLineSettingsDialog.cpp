@@ -7,6 +7,8 @@
 #include "app/ObjectNames.h"
 #include "serial/serial_port.h"
 
+namespace app {
+
 PortLineSettingsDialog::PortLineSettingsDialog(qf40::serial::SerialPort& port, QWidget* parent)
     : LineSettingsDialog(app::object_names::line_settings::kPortDialog, parent), port_(port) {
   connect(StoreButton(), &QPushButton::clicked, this, &PortLineSettingsDialog::StoreSettings);
@@ -25,3 +27,5 @@ void PortLineSettingsDialog::StoreSettings() {
 void PortLineSettingsDialog::Cancel() {
   close();
 }
+
+}  // namespace app

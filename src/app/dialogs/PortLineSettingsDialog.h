@@ -9,6 +9,8 @@ namespace qf40::serial {
 class SerialPort;
 }
 
+namespace app {
+
 class PortLineSettingsDialog : public LineSettingsDialog {
   Q_OBJECT
 
@@ -28,3 +30,5 @@ class PortLineSettingsDialog : public LineSettingsDialog {
   qf40::serial::SerialPort& port_;
   std::function<void(const QString&)> showBaud_;
 };
+
+}  // namespace app

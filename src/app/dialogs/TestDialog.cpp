@@ -23,6 +23,8 @@ const QString kNoMatch = QStringLiteral("测试数据正确     ");
 
 namespace test_names = app::object_names::test;
 
+namespace app {
+
 TestDialog::TestDialog(app::TestDialogAccess& editor, qf40::protocol::Port& port,
                        qf40::protocol::Clock& clock, QWidget* parent)
     : QDialog(parent), editor_(editor), link_(port), clock_(clock) {
@@ -145,3 +147,5 @@ QString TestDialog::ByteText(std::uint8_t byte) const {
   }
   return QString::fromStdU32String(qf40::ByteToHex(byte));
 }
+
+}  // namespace app

@@ -13,19 +13,20 @@
 class QLineEdit;
 class QPushButton;
 class QTextEdit;
+
+namespace app {
+
 class TestDialogReceiver;
 class PortLineSettingsDialog;
-namespace app {
 class TestDialogAccess;
-}
 
 class TestDialog : public QDialog {
   Q_OBJECT
 
  public:
   // The dialog answers on `port` and keeps time on `clock`; both must outlive it.
-  TestDialog(app::TestDialogAccess& editor, qf40::protocol::Port& port,
-             qf40::protocol::Clock& clock, QWidget* parent = nullptr);
+  TestDialog(TestDialogAccess& editor, qf40::protocol::Port& port, qf40::protocol::Clock& clock,
+             QWidget* parent = nullptr);
   ~TestDialog() override;
 
   void SetBaudDialog(PortLineSettingsDialog* dialog) { baudDialog_ = dialog; }
@@ -57,7 +58,7 @@ class TestDialog : public QDialog {
   void AppendBytes(std::span<const std::uint8_t> bytes);
   QString ByteText(std::uint8_t byte) const;
 
-  app::TestDialogAccess& editor_;
+  TestDialogAccess& editor_;
   qf40::protocol::Port& link_;
   qf40::protocol::Clock& clock_;
   PortLineSettingsDialog* baudDialog_ = nullptr;
@@ -68,3 +69,5 @@ class TestDialog : public QDialog {
   QLineEdit* replyBox_ = nullptr;
   QTextEdit* received_ = nullptr;
 };
+
+}  // namespace app

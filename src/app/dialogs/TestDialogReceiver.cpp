@@ -7,6 +7,8 @@
 
 #include "app/dialogs/TestDialog.h"
 
+namespace app {
+
 TestDialogReceiver::TestDialogReceiver(qf40::protocol::Port& port, qf40::protocol::Clock& clock,
                                        const qf40::KeyTable& table, TestDialog& dialog)
     : dialog_(&dialog),
@@ -34,3 +36,5 @@ void TestDialogReceiver::ShowMatch(std::span<const std::uint8_t> chunk,
   steps_.Run([dialog = dialog_, bytes = std::vector<std::uint8_t>(chunk.begin(), chunk.end()),
               answer] { dialog->MatchChunk(bytes, answer); });
 }
+
+}  // namespace app

@@ -9,6 +9,8 @@
 #include "protocol/receive_thread.h"
 #include "protocol/synchronized_steps.h"
 
+namespace app {
+
 class TestDialog;
 
 class TestDialogReceiver final : public qf40::protocol::ReceiveListener {
@@ -31,3 +33,5 @@ class TestDialogReceiver final : public qf40::protocol::ReceiveListener {
   qf40::protocol::SynchronizedSteps steps_;
   std::unique_ptr<qf40::protocol::ReceiveThread> thread_;
 };
+
+}  // namespace app

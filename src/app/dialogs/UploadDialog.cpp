@@ -52,6 +52,8 @@ const QFont& StatusFont() {
 
 namespace upload_names = app::object_names::upload;
 
+namespace app {
+
 UploadDialog::UploadDialog(app::UploadSource& source, qf40::protocol::Port& port,
                            qf40::protocol::Clock& clock, Dialogs& dialogs, QWidget* parent)
     : QDialog(parent), source_(source), port_(port), clock_(clock), dialogs_(dialogs) {
@@ -233,3 +235,5 @@ void UploadDialog::StopWorker() {
   progress_->RequestStop();
   worker_.join();
 }
+
+}  // namespace app

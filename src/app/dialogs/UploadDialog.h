@@ -15,9 +15,10 @@ class QLabel;
 class QProgressBar;
 class QPushButton;
 class QTimer;
+
 namespace app {
+
 class UploadSource;
-}
 
 class UploadDialog : public QDialog {
   Q_OBJECT
@@ -28,7 +29,7 @@ class UploadDialog : public QDialog {
   static constexpr int kTimerMs = 50;
 
   // The source, the port and the clock must outlive the dialog.
-  UploadDialog(app::UploadSource& source, qf40::protocol::Port& port, qf40::protocol::Clock& clock,
+  UploadDialog(UploadSource& source, qf40::protocol::Port& port, qf40::protocol::Clock& clock,
                Dialogs& dialogs, QWidget* parent);
   ~UploadDialog() override;
 
@@ -62,7 +63,7 @@ class UploadDialog : public QDialog {
   void LayOutStatus();
   void AskToStop();
 
-  app::UploadSource& source_;
+  UploadSource& source_;
   qf40::protocol::Port& port_;
   qf40::protocol::Clock& clock_;
   Dialogs& dialogs_;
@@ -81,3 +82,5 @@ class UploadDialog : public QDialog {
   std::unique_ptr<qf40::protocol::UploadProgress> progress_;
   std::thread worker_;
 };
+
+}  // namespace app
