@@ -435,6 +435,30 @@ TEST_F(TestFunctions, KeyboardWritesCodesOrLabelsAndAdvances) {
 }
 
 // Enter presses each dialog's default button, Escape closes it as cancel or its close box does.
+// Start-up does not draw the keyboard: each picture appears when it first shows, and stays.
+TEST_F(TestFunctions, KeyboardPicturesAreDrawnWhenFirstShown) {
+  QLabel* toggle = In<QLabel>(onScreenKeyboard_.get(), "Image1");
+  QLabel* lower = In<QLabel>(onScreenKeyboard_.get(), "Image2");
+  QLabel* upper = In<QLabel>(onScreenKeyboard_.get(), "Image3");
+  EXPECT_TRUE(toggle->pixmap().isNull());
+  EXPECT_TRUE(lower->pixmap().isNull());
+  EXPECT_TRUE(upper->pixmap().isNull());
+
+  Trigger("N11");
+  ASSERT_TRUE(onScreenKeyboard_->isVisible());
+  EXPECT_FALSE(toggle->pixmap().isNull());
+  EXPECT_EQ(lower->pixmap().size(), lower->size());
+  EXPECT_TRUE(upper->pixmap().isNull());
+
+  QTest::mouseClick(toggle, Qt::LeftButton);
+  ASSERT_TRUE(upper->isVisible());
+  EXPECT_EQ(upper->pixmap().size(), upper->size());
+  const qint64 drawn = upper->pixmap().cacheKey();
+  QTest::mouseClick(toggle, Qt::LeftButton);
+  QTest::mouseClick(toggle, Qt::LeftButton);
+  EXPECT_EQ(upper->pixmap().cacheKey(), drawn);
+}
+
 TEST_F(TestFunctions, EveryDialogTakesEnterAndEscape) {
   app::AccountDialog account(&form());
   struct Case {

@@ -5,6 +5,8 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QPixmap>
+#include <functional>
 
 #include "app/ObjectNames.h"
 #include "app/artwork/Artwork.h"
@@ -13,12 +15,17 @@
 
 namespace {
 
-QLabel* MakePicture(QWidget* parent, const QString& name, const QRect& where, const QPixmap& art) {
+// Empty until first shown: most sessions never open the keyboard, and start-up should not draw
+// it.
+QLabel* MakePicture(QWidget* parent, const QString& name, const QRect& where) {
   auto* picture = new QLabel(parent);
   picture->setObjectName(name);
   picture->setGeometry(where);
-  picture->setPixmap(art);
   return picture;
+}
+
+void DrawOnce(QLabel& picture, const std::function<QPixmap()>& draw) {
+  if (picture.pixmap().isNull()) picture.setPixmap(draw());
 }
 
 }  // namespace
@@ -33,13 +40,10 @@ OnScreenKeyboard::OnScreenKeyboard(app::KeyboardTarget& editor, QWidget* parent)
   setWindowTitle(QStringLiteral("ASCII鍵盤設定"));
   setFixedSize(429, 210);  // 437 x 236 with the frame
   move(349, 64);
-  layerToggle_ = MakePicture(this, keyboard_names::kLayerToggle, QRect(4, 4, 25, 26),
-                             artwork::LayerTogglePicture(25, 26));
+  layerToggle_ = MakePicture(this, keyboard_names::kLayerToggle, QRect(4, 4, 25, 26));
   const QRect keyboard(4, 36, qf40::kKeyboardWidth, qf40::kKeyboardHeight);
-  lowerLayer_ =
-      MakePicture(this, keyboard_names::kLowerLayer, keyboard, artwork::KeyboardPicture(0));
-  upperLayer_ =
-      MakePicture(this, keyboard_names::kUpperLayer, keyboard, artwork::KeyboardPicture(1));
+  lowerLayer_ = MakePicture(this, keyboard_names::kLowerLayer, keyboard);
+  upperLayer_ = MakePicture(this, keyboard_names::kUpperLayer, keyboard);
   for (QLabel* picture : {layerToggle_, lowerLayer_, upperLayer_})
     picture->installEventFilter(this);
   upperLayer_->hide();
@@ -48,6 +52,17 @@ OnScreenKeyboard::OnScreenKeyboard(app::KeyboardTarget& editor, QWidget* parent)
 void OnScreenKeyboard::ShowKeyboard() {
   show();
   raise();
+}
+
+void OnScreenKeyboard::showEvent(QShowEvent* event) {
+  DrawOnce(*layerToggle_, [] { return artwork::LayerTogglePicture(25, 26); });
+  DrawShownLayer();
+  QWidget::showEvent(event);
+}
+
+void OnScreenKeyboard::DrawShownLayer() {
+  QLabel& shown = layer_ == 0 ? *lowerLayer_ : *upperLayer_;
+  DrawOnce(shown, [layer = layer_] { return artwork::KeyboardPicture(layer); });
 }
 
 void OnScreenKeyboard::keyPressEvent(QKeyEvent* event) {
@@ -60,6 +75,7 @@ void OnScreenKeyboard::keyPressEvent(QKeyEvent* event) {
 
 void OnScreenKeyboard::ToggleLayer() {
   layer_ = layer_ == 1 ? 0 : 1;
+  DrawShownLayer();
   lowerLayer_->setVisible(layer_ == 0);
   upperLayer_->setVisible(layer_ == 1);
 }

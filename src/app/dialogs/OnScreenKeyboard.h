@@ -29,8 +29,12 @@ class OnScreenKeyboard : public QWidget {
   bool eventFilter(QObject* watched, QEvent* event) override;
   // Escape puts the keyboard away; it has no button for Enter to press.
   void keyPressEvent(QKeyEvent* event) override;
+  // Each picture is drawn the first time it shows, and kept.
+  void showEvent(QShowEvent* event) override;
 
  private:
+  void DrawShownLayer();
+
   KeyboardTarget& editor_;
   int layer_ = 0;
   QLabel* layerToggle_ = nullptr;
