@@ -15,6 +15,80 @@ namespace app::object_names {
 //
 // ---- The dialogs ----
 
+// The upload dialog: status line, slot count, the OK button after the end, and its two ticks
+// (the first starts the upload, the second follows it).
+namespace upload {
+inline constexpr QLatin1StringView kDialog{"Form5"};
+inline constexpr QLatin1StringView kStatusLine{"Label1"};
+inline constexpr QLatin1StringView kSlotCount{"ProgressBar1"};
+inline constexpr QLatin1StringView kOkButton{"Button1"};
+inline constexpr QLatin1StringView kStartTimer{"Timer2"};
+inline constexpr QLatin1StringView kPollTimer{"Timer3"};
+}  // namespace upload
+
+// The test dialog: baud and key boxes, received bytes, the reply sent, and its two buttons.
+namespace test {
+inline constexpr QLatin1StringView kDialog{"Form3"};
+inline constexpr QLatin1StringView kBaudCaption{"Label2"};
+inline constexpr QLatin1StringView kBaudBox{"Edit2"};
+inline constexpr QLatin1StringView kKeyCaption{"Label1"};
+inline constexpr QLatin1StringView kKeyBox{"Edit1"};
+inline constexpr QLatin1StringView kReceivedCaption{"Label5"};
+inline constexpr QLatin1StringView kReceived{"RichEdit1"};
+inline constexpr QLatin1StringView kReplyCaption{"Label6"};
+inline constexpr QLatin1StringView kReply{"Edit9"};
+inline constexpr QLatin1StringView kChangeBaudButton{"Button2"};
+inline constexpr QLatin1StringView kClearButton{"Button1"};
+}  // namespace test
+
+// The two line-settings dialogs (the key's and the port's) and the rows they share: the lists
+// are "ComboBox1".."ComboBox4" (baud, parity, data bits, stop bits) captioned by
+// "Label1".."Label4".
+namespace line_settings {
+inline constexpr QLatin1StringView kKeyDialog{"Form2"};
+inline constexpr QLatin1StringView kPortDialog{"Form6"};
+inline constexpr QLatin1StringView kListPrefix{"ComboBox"};
+inline constexpr QLatin1StringView kCaptionPrefix{"Label"};
+inline constexpr QLatin1StringView kStoreButton{"Button1"};
+inline constexpr QLatin1StringView kCancelButton{"Button2"};
+}  // namespace line_settings
+
+// The on-screen keyboard: the layer toggle and the two keyboard pictures (lower, upper layer).
+namespace keyboard {
+inline constexpr QLatin1StringView kWindow{"Form4"};
+inline constexpr QLatin1StringView kLayerToggle{"Image1"};
+inline constexpr QLatin1StringView kLowerLayer{"Image2"};
+inline constexpr QLatin1StringView kUpperLayer{"Image3"};
+}  // namespace keyboard
+
+// The account dialog: account and password, its buttons, and the controls without a function
+// ("Memo1", "Button3".."Button5", "Edit3".."Edit12").
+namespace account {
+inline constexpr QLatin1StringView kDialog{"Form7"};
+inline constexpr QLatin1StringView kAccountCaption{"Label1"};
+inline constexpr QLatin1StringView kAccount{"Edit1"};
+inline constexpr QLatin1StringView kPasswordCaption{"Label2"};
+inline constexpr QLatin1StringView kPassword{"Edit2"};
+inline constexpr QLatin1StringView kOkButton{"Button1"};
+inline constexpr QLatin1StringView kClearButton{"Button2"};
+inline constexpr QLatin1StringView kMemo{"Memo1"};
+inline constexpr QLatin1StringView kButtonPrefix{"Button"};
+inline constexpr QLatin1StringView kEditPrefix{"Edit"};
+}  // namespace account
+
+// The dialog that chooses a port not on the menu.
+namespace other_port {
+inline constexpr QLatin1StringView kDialog{"OtherPortDialog"};
+inline constexpr QLatin1StringView kDeviceList{"PortList"};
+inline constexpr QLatin1StringView kEmptyNote{"EmptyNote"};
+inline constexpr QLatin1StringView kPath{"PortPath"};
+inline constexpr QLatin1StringView kOpenButton{"OpenButton"};
+inline constexpr QLatin1StringView kCancelButton{"CancelButton"};
+}  // namespace other_port
+
+// The yes/no question box of the Dialogs seam.
+inline constexpr QLatin1StringView kQuestionBox{"YesNoQuestion"};
+
 // ---- end of the dialogs' names ----
 
 }  // namespace app::object_names

@@ -20,6 +20,7 @@
 #include "app/desktop/QtTranslations.h"
 #include "app/dialogs/TestDialog.h"
 #include "app/dialogs/UploadDialog.h"
+#include "app/texts/MessageTexts.h"
 #include "app/texts/VersionInfo.h"
 #include "link/serial_link.h"
 #include "protocol/clock.h"
@@ -91,13 +92,13 @@ int main(int argc, char* argv[]) {
     app::EditorSettings settings(app::EditorSettings::DefaultFile());
     EditorWindow form1(port, link, clock, dialogs, settings, nullptr,
                  EditorWindow::ViewFromSetting(qEnvironmentVariable("QF40_SERVICE")));
-    UploadDialog form5(form1, link, clock, dialogs, &form1);
+    app::UploadDialog form5(form1, link, clock, dialogs, &form1);
     form1.SetUploadDialog(&form5);
-    TestDialog form3(form1, link, clock, &form1);
-    KeyLineSettingsDialog form2(form1, dialogs, &form1);
-    PortLineSettingsDialog form6(port, &form1);
-    OnScreenKeyboard form4(form1, &form1);
-    AccountDialog form7(&form1);
+    app::TestDialog form3(form1, link, clock, &form1);
+    app::KeyLineSettingsDialog form2(form1, dialogs, &form1);
+    app::PortLineSettingsDialog form6(port, &form1);
+    app::OnScreenKeyboard form4(form1, &form1);
+    app::AccountDialog form7(&form1);
     form1.SetTestDialog(&form3);
     form1.SetLineSettingsDialog(&form2);
     form1.SetKeyboard(&form4);
@@ -119,10 +120,10 @@ int main(int argc, char* argv[]) {
     }
     return QApplication::exec();
   } catch (const std::exception& error) {
-    dialogs.Message(nullptr, QStringLiteral("錯誤"), QString::fromLocal8Bit(error.what()),
+    dialogs.Message(nullptr, app::text::kErrorTitle, QString::fromLocal8Bit(error.what()),
                     Dialogs::Icon::Error);
   } catch (...) {
-    dialogs.Message(nullptr, QStringLiteral("錯誤"), QStringLiteral("Unknown error at start-up"),
+    dialogs.Message(nullptr, app::text::kErrorTitle, QStringLiteral("Unknown error at start-up"),
                     Dialogs::Icon::Error);
   }
   return 1;

@@ -198,7 +198,7 @@ TEST_F(PortChoice, ATypedDeviceOpensAsAComItemDoesAndTheLineSettingsDialogKeepsI
   EXPECT_EQ(adapter.Read(2), qf40::test_support::Bytes(bytes, bytes + 2));
 
   // "改變鮑率" of the test dialog reopens the chosen device, not COM1.
-  PortLineSettingsDialog lineSettings(Port(), &form());
+  app::PortLineSettingsDialog lineSettings(Port(), &form());
   lineSettings.BaudList()->setCurrentIndex(5);  // 9600
   QTest::mouseClick(lineSettings.findChild<QPushButton*>(QStringLiteral("Button1")),
                     Qt::LeftButton);

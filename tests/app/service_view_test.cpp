@@ -226,7 +226,7 @@ TEST_F(ServiceViewTest, KeyboardReachesTheSendModeAndTheSendButton) {
 }
 
 TEST_F(ServiceViewTest, ChangeBaudPopupItemOpensTheKeyLineSettingsDialog) {
-  KeyLineSettingsDialog lineSettings(form(), dialogs, &form());
+  app::KeyLineSettingsDialog lineSettings(form(), dialogs, &form());
   form().SetLineSettingsDialog(&lineSettings);
   Store();
   RightClickAndChoose(0, "N8");

@@ -210,7 +210,7 @@ TEST_F(StartupTest, VersionBox) {
 }
 
 TEST_F(StartupTest, CtrlAltWOnTheClearButtonOpensTheAccountDialog) {
-  AccountDialog account(&form());
+  app::AccountDialog account(&form());
   form().SetAccountDialog(&account);
   NewProject(2);
 

@@ -5,12 +5,12 @@
 #include <functional>
 #include <thread>
 
-#include "app/dialogs/PortLineSettingsDialog.h"
-#include "app/dialogs/KeyLineSettingsDialog.h"
 #include "app/EditorFixture.h"
 #include "app/EventsWaiting.h"
-#include "app/dialogs/OnScreenKeyboard.h"
 #include "app/dialogs/AccountDialog.h"
+#include "app/dialogs/KeyLineSettingsDialog.h"
+#include "app/dialogs/OnScreenKeyboard.h"
+#include "app/dialogs/PortLineSettingsDialog.h"
 #include "app/dialogs/TestDialog.h"
 #include "link/serial_link.h"
 #include "protocol/fake_clock.h"
@@ -188,23 +188,24 @@ class TestFunctions : public EditorTest {
   void SetUp() override {
     EditorTest::SetUp();
     link_ = std::make_unique<qf40::SerialLink>(Port());
-    form3_ = std::make_unique<TestDialog>(form(), wire_, wireClock_, &form());
-    form2_ = std::make_unique<KeyLineSettingsDialog>(form(), dialogs, &form());
-    form6_ = std::make_unique<PortLineSettingsDialog>(Port(), &form());
-    form4_ = std::make_unique<OnScreenKeyboard>(form(), &form());
-    form().SetTestDialog(form3_.get());
-    form().SetLineSettingsDialog(form2_.get());
-    form().SetKeyboard(form4_.get());
-    form3_->SetBaudDialog(form6_.get());
-    form6_->SetBaudDisplay([this](const QString& baud) { form3_->SetBaudText(baud); });
+    testDialog_ = std::make_unique<app::TestDialog>(form(), wire_, wireClock_, &form());
+    keyLineDialog_ = std::make_unique<app::KeyLineSettingsDialog>(form(), dialogs, &form());
+    portLineDialog_ = std::make_unique<app::PortLineSettingsDialog>(Port(), &form());
+    onScreenKeyboard_ = std::make_unique<app::OnScreenKeyboard>(form(), &form());
+    form().SetTestDialog(testDialog_.get());
+    form().SetLineSettingsDialog(keyLineDialog_.get());
+    form().SetKeyboard(onScreenKeyboard_.get());
+    testDialog_->SetBaudDialog(portLineDialog_.get());
+    portLineDialog_->SetBaudDisplay(
+        [this](const QString& baud) { testDialog_->SetBaudText(baud); });
     NewProject(0);  // key 1 current
   }
   void TearDown() override {
-    form3_->close();
-    form4_.reset();
-    form6_.reset();
-    form2_.reset();
-    form3_.reset();
+    testDialog_->close();
+    onScreenKeyboard_.reset();
+    portLineDialog_.reset();
+    keyLineDialog_.reset();
+    testDialog_.reset();
     link_.reset();
     EditorTest::TearDown();
   }
@@ -216,8 +217,8 @@ class TestFunctions : public EditorTest {
     return control;
   }
   // The test dialog's match line and the arrived-bytes box.
-  QString Edit9() { return In<QLineEdit>(form3_.get(), "Edit9")->text(); }
-  QString Arrived() { return In<QTextEdit>(form3_.get(), "RichEdit1")->toPlainText(); }
+  QString Edit9() { return In<QLineEdit>(testDialog_.get(), "Edit9")->text(); }
+  QString Arrived() { return In<QTextEdit>(testDialog_.get(), "RichEdit1")->toPlainText(); }
 
   // Moves the test dialog's time `milliseconds` on, one wake of its thread at a time; the steps
   // the thread hands to the window run in between.
@@ -238,10 +239,10 @@ class TestFunctions : public EditorTest {
   qf40::protocol::WirePort wire_;
   qf40::protocol::SteppedClock wireClock_;
   std::unique_ptr<qf40::SerialLink> link_;
-  std::unique_ptr<TestDialog> form3_;
-  std::unique_ptr<KeyLineSettingsDialog> form2_;
-  std::unique_ptr<PortLineSettingsDialog> form6_;
-  std::unique_ptr<OnScreenKeyboard> form4_;
+  std::unique_ptr<app::TestDialog> testDialog_;
+  std::unique_ptr<app::KeyLineSettingsDialog> keyLineDialog_;
+  std::unique_ptr<app::PortLineSettingsDialog> portLineDialog_;
+  std::unique_ptr<app::OnScreenKeyboard> onScreenKeyboard_;
 };
 
 TEST_F(TestFunctions, HiddenEntriesStayHiddenInTheShippedWindow) {
@@ -253,12 +254,13 @@ TEST_F(TestFunctions, HiddenEntriesStayHiddenInTheShippedWindow) {
 TEST_F(TestFunctions, KeyLineSettingsDialogShowsAndStoresTheByte) {
   form().StoreLineSettingsByte(0x58);  // 9600, none, 8 bits, 1 bit
   Trigger("N8");
-  ASSERT_TRUE(form2_->isVisible());
-  EXPECT_EQ(form2_->Lists(), (qf40::LineSettingsLists{5, 0, 0, 1}));  // 9600, none, 8, 1 bit
-  form2_->SetLists({7, 2, 1, 0});                                     // 19200, even, 7 bits, 2 bits
-  QTest::mouseClick(In<QPushButton>(form2_.get(), "Button1"), Qt::LeftButton);
+  ASSERT_TRUE(keyLineDialog_->isVisible());
+  EXPECT_EQ(keyLineDialog_->Lists(),
+            (qf40::LineSettingsLists{5, 0, 0, 1}));  // 9600, none, 8, 1 bit
+  keyLineDialog_->SetLists({7, 2, 1, 0});            // 19200, even, 7 bits, 2 bits
+  QTest::mouseClick(In<QPushButton>(keyLineDialog_.get(), "Button1"), Qt::LeftButton);
   EXPECT_EQ(Byte(0, qf40::field::kLineSettings), 0x77);
-  EXPECT_FALSE(form2_->isVisible());
+  EXPECT_FALSE(keyLineDialog_->isVisible());
   EXPECT_TRUE(session().Changed()) << "a byte the file keeps changed: a quit must ask";
 }
 
@@ -270,8 +272,8 @@ TEST_F(TestFunctions, KeyLineSettingsSurviveTheKeysStoresAndStayItsOwn) {
   const std::uint8_t listsByte = qf40::EncodeLineSettingsByte(lists);
   ASSERT_NE(listsByte, 0x77);
   Trigger("N8");
-  form2_->SetLists({7, 2, 1, 0});  // 19200, even, 7 bits, 2 bits
-  QTest::mouseClick(In<QPushButton>(form2_.get(), "Button1"), Qt::LeftButton);
+  keyLineDialog_->SetLists({7, 2, 1, 0});  // 19200, even, 7 bits, 2 bits
+  QTest::mouseClick(In<QPushButton>(keyLineDialog_.get(), "Button1"), Qt::LeftButton);
   ASSERT_EQ(Byte(0, qf40::field::kLineSettings), 0x77);
   EXPECT_EQ(List(8)->currentIndex(), lists.baud) << "the lists stay as they were";
   EXPECT_EQ(List(5)->currentIndex(), lists.parity);
@@ -302,32 +304,32 @@ TEST_F(TestFunctions, KeyLineSettingsSurviveTheKeysStoresAndStayItsOwn) {
 TEST_F(TestFunctions, KeyLineSettingsDialogRefusesWithoutBaud) {
   form().StoreLineSettingsByte(0xA0);  // baud code 10: no item
   Trigger("N8");
-  EXPECT_EQ(form2_->BaudList()->currentIndex(), -1);
+  EXPECT_EQ(keyLineDialog_->BaudList()->currentIndex(), -1);
   dialogs.ExpectMessage();
-  QTest::mouseClick(In<QPushButton>(form2_.get(), "Button1"), Qt::LeftButton);
+  QTest::mouseClick(In<QPushButton>(keyLineDialog_.get(), "Button1"), Qt::LeftButton);
   ASSERT_EQ(dialogs.calls().size(), 1u);
   EXPECT_EQ(dialogs.calls()[0].title, QStringLiteral("Error"));
   EXPECT_EQ(dialogs.calls()[0].text, QStringLiteral("请选择鲍率"));
-  EXPECT_TRUE(form2_->isVisible());
+  EXPECT_TRUE(keyLineDialog_->isVisible());
   EXPECT_EQ(Byte(0, qf40::field::kLineSettings), 0xA0);
-  form2_->close();
+  keyLineDialog_->close();
 }
 
 TEST_F(TestFunctions, BaudDialogReopensThePortAndShowsTheBaud) {
   // Here the test dialog answers on the editor's own port, as in the program.
   qf40::protocol::SteadyClock clock;
-  form3_->close();
-  form3_ = std::make_unique<TestDialog>(form(), *link_, clock, &form());
-  form().SetTestDialog(form3_.get());
-  form3_->SetBaudDialog(form6_.get());
+  testDialog_->close();
+  testDialog_ = std::make_unique<app::TestDialog>(form(), *link_, clock, &form());
+  form().SetTestDialog(testDialog_.get());
+  testDialog_->SetBaudDialog(portLineDialog_.get());
   Trigger("N9");
-  QTest::mouseClick(In<QPushButton>(form3_.get(), "Button2"), Qt::LeftButton);
-  ASSERT_TRUE(form6_->isVisible());
-  form6_->SetLists({3, 0, 0, 0});  // 4800, two stop bits
-  QTest::mouseClick(In<QPushButton>(form6_.get(), "Button1"), Qt::LeftButton);
-  EXPECT_EQ(In<QLineEdit>(form3_.get(), "Edit2")->text(), QStringLiteral("4800"));
+  QTest::mouseClick(In<QPushButton>(testDialog_.get(), "Button2"), Qt::LeftButton);
+  ASSERT_TRUE(portLineDialog_->isVisible());
+  portLineDialog_->SetLists({3, 0, 0, 0});  // 4800, two stop bits
+  QTest::mouseClick(In<QPushButton>(portLineDialog_.get(), "Button1"), Qt::LeftButton);
+  EXPECT_EQ(In<QLineEdit>(testDialog_.get(), "Edit2")->text(), QStringLiteral("4800"));
   EXPECT_EQ(Port().BaudRate(), 4800u);
-  form3_->close();
+  testDialog_->close();
   EXPECT_EQ(Port().BaudRate(), 19200u);
 }
 
@@ -340,14 +342,14 @@ TEST_F(TestFunctions, TestDialogAnswersAPressedKeyOnceWithinASecond) {
   Store();
   List(1)->setCurrentIndex(7);  // the dialog keeps 19200
   Trigger("N9");
-  ASSERT_TRUE(form3_->Receiving());
+  ASSERT_TRUE(testDialog_->Receiving());
   EXPECT_EQ(wire_.OpenedWith().baud, qf40::Baud::k19200);
   const std::vector<Bytes> answered = {{0x02, 0x4F, 0x4B}};
   wire_.Arrive({0x03, 0x31, 0x32, 0x33});
   RunFor(200);
   EXPECT_EQ(wire_.TakeSent(), answered);
   EXPECT_EQ(Edit9(), QStringLiteral("02 4F 4B "));
-  EXPECT_EQ(In<QLineEdit>(form3_.get(), "Edit1")->text(), QStringLiteral("0"));
+  EXPECT_EQ(In<QLineEdit>(testDialog_.get(), "Edit1")->text(), QStringLiteral("0"));
   EXPECT_EQ(Arrived(), QStringLiteral("03 31 32 33 "));
 
   wire_.Arrive({0x03, 0x31, 0x32, 0x33});  // within the second: shown, not answered
@@ -364,16 +366,16 @@ TEST_F(TestFunctions, TestDialogAnswersAPressedKeyOnceWithinASecond) {
   RunFor(200);
   EXPECT_EQ(Edit9(), QStringLiteral("测试数据正确     "));
   EXPECT_TRUE(wire_.TakeSent().empty());
-  form3_->close();
-  EXPECT_FALSE(form3_->Receiving());
+  testDialog_->close();
+  EXPECT_FALSE(testDialog_->Receiving());
 }
 
 TEST_F(TestFunctions, OpeningAndClosingTheTestDialogWhileBytesArrive) {
   // In real time, so that closes fall at every point of the thread's cycle.
   qf40::protocol::SteadyClock clock;
-  form3_->close();
-  form3_ = std::make_unique<TestDialog>(form(), wire_, clock, &form());
-  form().SetTestDialog(form3_.get());
+  testDialog_->close();
+  testDialog_ = std::make_unique<app::TestDialog>(form(), wire_, clock, &form());
+  form().SetTestDialog(testDialog_.get());
   std::atomic<bool> feeding{true};
   std::thread feeder([&] {
     while (feeding) {
@@ -384,18 +386,18 @@ TEST_F(TestFunctions, OpeningAndClosingTheTestDialogWhileBytesArrive) {
   for (int round = 0; round < 100; ++round) {
     Trigger("N9");
     QTest::qWait(round % 5 * 10);
-    form3_->close();
+    testDialog_->close();
   }
   feeding = false;
   feeder.join();
-  EXPECT_FALSE(form3_->Receiving());
+  EXPECT_FALSE(testDialog_->Receiving());
 }
 
 TEST_F(TestFunctions, KeyboardWritesCodesOrLabelsAndAdvances) {
   Trigger("N11");
-  ASSERT_TRUE(form4_->isVisible());
-  QLabel* lower = In<QLabel>(form4_.get(), "Image2");
-  QLabel* upper = In<QLabel>(form4_.get(), "Image3");
+  ASSERT_TRUE(onScreenKeyboard_->isVisible());
+  QLabel* lower = In<QLabel>(onScreenKeyboard_.get(), "Image2");
+  QLabel* upper = In<QLabel>(onScreenKeyboard_.get(), "Image3");
   ClickCell(0);
   struct Case {
     bool toggleFirst;
@@ -416,8 +418,9 @@ TEST_F(TestFunctions, KeyboardWritesCodesOrLabelsAndAdvances) {
   };
   int focused = 0;
   for (const Case& c : cases) {
-    if (c.toggleFirst) QTest::mouseClick(In<QLabel>(form4_.get(), "Image1"), Qt::LeftButton);
-    QLabel* shown = form4_->Layer() == 0 ? lower : upper;
+    if (c.toggleFirst)
+      QTest::mouseClick(In<QLabel>(onScreenKeyboard_.get(), "Image1"), Qt::LeftButton);
+    QLabel* shown = onScreenKeyboard_->Layer() == 0 ? lower : upper;
     ASSERT_TRUE(shown->isVisible());
     QTest::mouseRelease(shown, Qt::LeftButton, {}, c.at);
     if (c.written == nullptr) {
@@ -427,13 +430,37 @@ TEST_F(TestFunctions, KeyboardWritesCodesOrLabelsAndAdvances) {
     EXPECT_EQ(DataCell(focused)->text(), QString::fromLatin1(c.written));
     EXPECT_EQ(form().FocusedCell(), ++focused);
   }
-  form4_->close();
-  EXPECT_FALSE(form4_->isVisible());
+  onScreenKeyboard_->close();
+  EXPECT_FALSE(onScreenKeyboard_->isVisible());
 }
 
 // Enter presses each dialog's default button, Escape closes it as cancel or its close box does.
+// Start-up does not draw the keyboard: each picture appears when it first shows, and stays.
+TEST_F(TestFunctions, KeyboardPicturesAreDrawnWhenFirstShown) {
+  QLabel* toggle = In<QLabel>(onScreenKeyboard_.get(), "Image1");
+  QLabel* lower = In<QLabel>(onScreenKeyboard_.get(), "Image2");
+  QLabel* upper = In<QLabel>(onScreenKeyboard_.get(), "Image3");
+  EXPECT_TRUE(toggle->pixmap().isNull());
+  EXPECT_TRUE(lower->pixmap().isNull());
+  EXPECT_TRUE(upper->pixmap().isNull());
+
+  Trigger("N11");
+  ASSERT_TRUE(onScreenKeyboard_->isVisible());
+  EXPECT_FALSE(toggle->pixmap().isNull());
+  EXPECT_EQ(lower->pixmap().size(), lower->size());
+  EXPECT_TRUE(upper->pixmap().isNull());
+
+  QTest::mouseClick(toggle, Qt::LeftButton);
+  ASSERT_TRUE(upper->isVisible());
+  EXPECT_EQ(upper->pixmap().size(), upper->size());
+  const qint64 drawn = upper->pixmap().cacheKey();
+  QTest::mouseClick(toggle, Qt::LeftButton);
+  QTest::mouseClick(toggle, Qt::LeftButton);
+  EXPECT_EQ(upper->pixmap().cacheKey(), drawn);
+}
+
 TEST_F(TestFunctions, EveryDialogTakesEnterAndEscape) {
-  AccountDialog account(&form());
+  app::AccountDialog account(&form());
   struct Case {
     const char* name;
     std::function<QWidget*()> open;
@@ -446,47 +473,47 @@ TEST_F(TestFunctions, EveryDialogTakesEnterAndEscape) {
       {"key line settings, Enter stores",
        [&] {
          Trigger("N8");
-         form2_->SetLists({7, 2, 1, 0});
-         return form2_.get();
+         keyLineDialog_->SetLists({7, 2, 1, 0});
+         return keyLineDialog_.get();
        },
        Qt::Key_Return, false, [&] { EXPECT_EQ(storedByte(), 0x77); }},
       {"key line settings, Escape cancels",
        [&] {
          form().StoreLineSettingsByte(0x58);
          Trigger("N8");
-         form2_->SetLists({7, 2, 1, 0});
-         return form2_.get();
+         keyLineDialog_->SetLists({7, 2, 1, 0});
+         return keyLineDialog_.get();
        },
        Qt::Key_Escape, false, [&] { EXPECT_EQ(storedByte(), 0x58); }},
       {"port line settings, Enter stores",
        [&] {
-         form6_->SetLists({3, 0, 0, 1});
-         form6_->ShowModal();
-         return form6_.get();
+         portLineDialog_->SetLists({3, 0, 0, 1});
+         portLineDialog_->ShowModal();
+         return portLineDialog_.get();
        },
        Qt::Key_Enter, false, [&] { EXPECT_EQ(Port().BaudRate(), 4800u); }},
       {"port line settings, Escape cancels",
        [&] {
          Port().ClosePort();
          Port().OpenPort(qf40::kPortDefaults);
-         form6_->SetLists({5, 0, 0, 1});
-         form6_->ShowModal();
-         return form6_.get();
+         portLineDialog_->SetLists({5, 0, 0, 1});
+         portLineDialog_->ShowModal();
+         return portLineDialog_.get();
        },
        Qt::Key_Escape, false, [&] { EXPECT_EQ(Port().BaudRate(), 19200u); }},
       {"test dialog, Enter empties its view",
        [&] {
          Trigger("N9");
-         In<QLineEdit>(form3_.get(), "Edit9")->setText(QStringLiteral("x"));
-         return form3_.get();
+         In<QLineEdit>(testDialog_.get(), "Edit9")->setText(QStringLiteral("x"));
+         return testDialog_.get();
        },
        Qt::Key_Return, true, [&] { EXPECT_TRUE(Edit9().isEmpty()); }},
       {"test dialog, Escape closes it",
        [&] {
          Trigger("N9");
-         return form3_.get();
+         return testDialog_.get();
        },
-       Qt::Key_Escape, false, [&] { EXPECT_FALSE(form3_->Receiving()); }},
+       Qt::Key_Escape, false, [&] { EXPECT_FALSE(testDialog_->Receiving()); }},
       {"account dialog, Enter is its OK",
        [&] {
          account.ShowModal();
@@ -504,13 +531,13 @@ TEST_F(TestFunctions, EveryDialogTakesEnterAndEscape) {
       {"keyboard, Escape puts it away",
        [&] {
          Trigger("N11");
-         return form4_.get();
+         return onScreenKeyboard_.get();
        },
        Qt::Key_Escape, false, [] {}},
       {"keyboard, Enter has no button to press",
        [&] {
          Trigger("N11");
-         return form4_.get();
+         return onScreenKeyboard_.get();
        },
        Qt::Key_Return, true, [] {}},
   };
@@ -531,7 +558,7 @@ TEST_F(TestFunctions, KeyboardWritesLabelsInAsciiMode) {
   NewProject(0);
   Trigger("N11");
   ClickCell(60);
-  QLabel* lower = In<QLabel>(form4_.get(), "Image2");
+  QLabel* lower = In<QLabel>(onScreenKeyboard_.get(), "Image2");
   QTest::mouseRelease(lower, Qt::LeftButton, {}, {10, 150});  // Crtl
   QTest::mouseRelease(lower, Qt::LeftButton, {}, {200, 150});
   EXPECT_EQ(DataCell(60)->text(), QStringLiteral("Crtl"));

@@ -18,10 +18,10 @@
 #include <memory>
 
 #include "app/EventsWaiting.h"
-#include "app/window/EditorWindow.h"
 #include "app/ScratchSettings.h"
 #include "app/ScriptedDialogs.h"
 #include "app/dialogs/UploadDialog.h"
+#include "app/window/EditorWindow.h"
 #include "link/serial_link.h"
 #include "protocol/clock.h"
 #include "protocol/upload_frames.h"
@@ -63,7 +63,7 @@ class UploadDialogTest : public ::testing::Test {
     port_ = std::make_unique<qf40::serial::SerialPort>();
     link_ = std::make_unique<qf40::SerialLink>(*port_);
     form_ = std::make_unique<EditorWindow>(*port_, *link_, clock_, dialogs_, settings_.Settings());
-    upload_ = std::make_unique<UploadDialog>(*form_, *link_, clock_, dialogs_, form_.get());
+    upload_ = std::make_unique<app::UploadDialog>(*form_, *link_, clock_, dialogs_, form_.get());
     form_->SetUploadDialog(upload_.get());
     form_->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(form_.get()));
@@ -102,7 +102,7 @@ class UploadDialogTest : public ::testing::Test {
   std::unique_ptr<qf40::SerialLink> link_;
   qf40::protocol::SteadyClock clock_;
   std::unique_ptr<EditorWindow> form_;
-  std::unique_ptr<UploadDialog> upload_;
+  std::unique_ptr<app::UploadDialog> upload_;
 };
 
 TEST_F(UploadDialogTest, UploadsTheTableKeepsThePanelHeaderAndLeavesTheProjectUnchanged) {

@@ -1,3 +1,4 @@
+// Reads and writes what the editor remembers between runs.
 #include "app/desktop/EditorSettings.h"
 
 #include <fcntl.h>

@@ -1,3 +1,4 @@
+// File names between the system's bytes and the window's text.
 #include "app/desktop/FileNames.h"
 
 namespace app {

@@ -1,3 +1,4 @@
+// Picks the project file that a drop opens, or says why there is none.
 #include "app/desktop/ProjectDrop.h"
 
 #include <QFileInfo>

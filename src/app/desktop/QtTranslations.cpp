@@ -1,3 +1,4 @@
+// Loads Qt's own traditional Chinese texts.
 #include "app/desktop/QtTranslations.h"
 
 #include <QCoreApplication>

@@ -1,3 +1,4 @@
+// The recent-files list: newest first, no duplicates, eight at most.
 #include "app/desktop/RecentFiles.h"
 
 #include <sys/stat.h>

@@ -1,3 +1,4 @@
+// The hidden account dialog: its boxes, buttons and the controls without a function.
 #include "app/dialogs/AccountDialog.h"
 
 #include <QLabel>
@@ -5,75 +6,55 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 
+#include "app/ObjectNames.h"
 #include "app/dialogs/DialogFrame.h"
-namespace {
+#include "app/dialogs/DialogWidgets.h"
 
-QPushButton* MakeButton(QWidget* parent, const QString& name, const QString& text, QRect where) {
-  auto* button = new QPushButton(text, parent);
-  button->setObjectName(name);
-  button->setGeometry(where);
-  return button;
-}
+namespace account_names = app::object_names::account;
 
-QLineEdit* MakeEdit(QWidget* parent, const QString& name, const QString& text, QRect where) {
-  auto* edit = new QLineEdit(text, parent);
-  edit->setObjectName(name);
-  edit->setGeometry(where);
-  return edit;
-}
-
-}  // namespace
+namespace app {
 
 AccountDialog::AccountDialog(QWidget* parent) : QDialog(parent) {
-  app::SetUpDialogFrame(*this, QStringLiteral("Form7"), QStringLiteral("Password"),
-                        QSize(321, 233));
+  app::SetUpDialogFrame(*this, account_names::kDialog, QStringLiteral("Password"), QSize(321, 233));
 
-  auto* accountLabel = new QLabel(QStringLiteral("帳號"), this);
-  accountLabel->setObjectName(QStringLiteral("Label1"));
-  accountLabel->move(24, 20);
-  account_ = MakeEdit(this, QStringLiteral("Edit1"), QString(), QRect(64, 16, 145, 21));
+  app::MakeLabel(this, account_names::kAccountCaption, QStringLiteral("帳號"), QPoint(24, 20));
+  account_ = app::MakeEdit(this, account_names::kAccount, QString(), QRect(64, 16, 145, 21));
 
-  auto* passwordLabel = new QLabel(QStringLiteral("密碼"), this);
-  passwordLabel->setObjectName(QStringLiteral("Label2"));
-  passwordLabel->move(24, 52);
-  password_ = MakeEdit(this, QStringLiteral("Edit2"), QString(), QRect(64, 48, 145, 21));
+  app::MakeLabel(this, account_names::kPasswordCaption, QStringLiteral("密碼"), QPoint(24, 52));
+  password_ = app::MakeEdit(this, account_names::kPassword, QString(), QRect(64, 48, 145, 21));
   password_->setEchoMode(QLineEdit::Password);
 
-  auto* ok =
-      MakeButton(this, QStringLiteral("Button1"), QStringLiteral("確定"), QRect(224, 14, 75, 25));
-  auto* cancel =
-      MakeButton(this, QStringLiteral("Button2"), QStringLiteral("取消"), QRect(224, 46, 75, 25));
+  auto* ok = app::MakeButton(this, account_names::kOkButton, QStringLiteral("確定"),
+                             QRect(224, 14, 75, 25));
+  auto* cancel = app::MakeButton(this, account_names::kClearButton, QStringLiteral("取消"),
+                                 QRect(224, 46, 75, 25));
   ok->setDefault(true);
-  connect(ok, &QPushButton::clicked, this, &AccountDialog::Button1Click);
-  connect(cancel, &QPushButton::clicked, this, &AccountDialog::Button2Click);
+  connect(ok, &QPushButton::clicked, this, &AccountDialog::Confirm);
+  connect(cancel, &QPushButton::clicked, this, &AccountDialog::ClearFields);
 
   // Controls without a function.
   auto* memo = new QPlainTextEdit(this);
-  memo->setObjectName(QStringLiteral("Memo1"));
+  memo->setObjectName(account_names::kMemo);
   memo->setGeometry(24, 84, 185, 57);
-  MakeButton(this, QStringLiteral("Button3"), QStringLiteral("Button3"), QRect(224, 84, 75, 25));
-  MakeButton(this, QStringLiteral("Button4"), QStringLiteral("Button3"), QRect(224, 116, 75, 25));
+  const QString button(account_names::kButtonPrefix);
+  app::MakeButton(this, button + u'3', QStringLiteral("Button3"), QRect(224, 84, 75, 25));
+  app::MakeButton(this, button + u'4', QStringLiteral("Button3"), QRect(224, 116, 75, 25));
   for (int i = 0; i < 10; ++i) {
-    MakeEdit(this, QStringLiteral("Edit%1").arg(i + 3), QStringLiteral("Edit3"),
-             QRect(24 + 56 * (i % 5), 152 + 28 * (i / 5), 49, 21));
+    app::MakeEdit(this, QString(account_names::kEditPrefix) + QString::number(i + 3),
+                  QStringLiteral("Edit3"), QRect(24 + 56 * (i % 5), 152 + 28 * (i / 5), 49, 21));
   }
-  MakeButton(this, QStringLiteral("Button5"), QStringLiteral("OK"), QRect(124, 206, 75, 25));
+  app::MakeButton(this, button + u'5', QStringLiteral("OK"), QRect(124, 206, 75, 25));
 }
 
 void AccountDialog::ShowModal() {
-  if (QWidget* owner = parentWidget()) {
-    const QRect frame = owner->window()->frameGeometry();
-    move(frame.center() - rect().center());
-  }
-  setWindowModality(Qt::ApplicationModal);
-  show();
-  raise();
-  activateWindow();
+  app::ShowModal(*this, app::Placement::OverOwner);
 }
 
-void AccountDialog::Button1Click() {}
+void AccountDialog::Confirm() {}
 
-void AccountDialog::Button2Click() {
+void AccountDialog::ClearFields() {
   account_->clear();
   password_->clear();
 }
+
+}  // namespace app

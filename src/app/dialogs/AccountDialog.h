@@ -1,9 +1,11 @@
-// Pass: AccountDialog, the hidden account dialog (account and password boxes without a function).
+// The hidden account dialog (account and password boxes without a function).
 #pragma once
 
 #include <QDialog>
 
 class QLineEdit;
+
+namespace app {
 
 class AccountDialog : public QDialog {
   Q_OBJECT
@@ -16,10 +18,14 @@ class AccountDialog : public QDialog {
   void ShowModal();
 
  public slots:
-  void Button1Click();
-  void Button2Click();
+  // "確定" has no function.
+  void Confirm();
+  // "取消" empties both boxes.
+  void ClearFields();
 
  private:
   QLineEdit* account_ = nullptr;
   QLineEdit* password_ = nullptr;
 };
+
+}  // namespace app

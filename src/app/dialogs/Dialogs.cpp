@@ -1,3 +1,4 @@
+// The real message boxes, questions and file dialogs behind the Dialogs seam.
 #include "app/dialogs/Dialogs.h"
 
 #include <QApplication>
@@ -6,13 +7,14 @@
 #include <QMessageBox>
 #include <QPushButton>
 
+#include "app/ObjectNames.h"
 #include "app/dialogs/FileDialogLocale.h"
 
 namespace {
 
 const QString kProjectFilter = QStringLiteral("QFE File (*.qfe)");
 const QString kProjectSuffix = QStringLiteral("qfe");
-const QString kQuestionBoxName = QStringLiteral("YesNoQuestion");
+const QString kQuestionBoxName = app::object_names::kQuestionBox;
 const QString kPdfFilter = QStringLiteral("PDF (*.pdf)");
 const QString kPdfSuffix = QStringLiteral("pdf");
 

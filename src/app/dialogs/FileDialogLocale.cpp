@@ -1,3 +1,4 @@
+// The file dialogs' dates and sizes written in the window's language.
 #include "app/dialogs/FileDialogLocale.h"
 
 #include <QDateTime>

@@ -1,3 +1,4 @@
+// The folder the open and save dialogs start in.
 #include "app/dialogs/FileDialogStart.h"
 
 #include <QDir>

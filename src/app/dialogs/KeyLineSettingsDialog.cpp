@@ -1,23 +1,27 @@
+// Shows the current key's line-settings byte as lists and stores the lists back.
 #include "app/dialogs/KeyLineSettingsDialog.h"
 
 #include <QComboBox>
 #include <QPushButton>
 
+#include "app/ObjectNames.h"
 #include "app/dialogs/Dialogs.h"
+#include "app/texts/MessageTexts.h"
 #include "app/window/EditorAccess.h"
 
-KeyLineSettingsDialog::KeyLineSettingsDialog(app::KeyLineSettingsAccess& editor, Dialogs& dialogs, QWidget* parent)
-    : LineSettingsDialog(QStringLiteral("Form2"), parent), editor_(editor), dialogs_(dialogs) {
-  connect(StoreButton(), &QPushButton::clicked, this, &KeyLineSettingsDialog::Button1Click);
-  connect(CancelButton(), &QPushButton::clicked, this, &KeyLineSettingsDialog::Button2Click);
-  FormCreate();
-}
+namespace app {
 
-void KeyLineSettingsDialog::FormCreate() {
+KeyLineSettingsDialog::KeyLineSettingsDialog(app::KeyLineSettingsAccess& editor, Dialogs& dialogs,
+                                             QWidget* parent)
+    : LineSettingsDialog(app::object_names::line_settings::kKeyDialog, parent),
+      editor_(editor),
+      dialogs_(dialogs) {
+  connect(StoreButton(), &QPushButton::clicked, this, &KeyLineSettingsDialog::StoreSettings);
+  connect(CancelButton(), &QPushButton::clicked, this, &KeyLineSettingsDialog::Cancel);
   BaudList()->setCurrentIndex(static_cast<int>(qf40::Baud::k19200));
 }
 
-void KeyLineSettingsDialog::FormActivate() {
+void KeyLineSettingsDialog::PrepareToShow() {
   const auto shown = qf40::DecodeLineSettingsByte(editor_.CurrentLineSettingsByte());
   qf40::LineSettingsLists lists = Lists();
   // A baud code beyond the list (only a file can hold one) leaves the list without a selection.
@@ -29,9 +33,9 @@ void KeyLineSettingsDialog::FormActivate() {
   BaudList()->setFocus();
 }
 
-void KeyLineSettingsDialog::Button1Click() {
+void KeyLineSettingsDialog::StoreSettings() {
   if (BaudList()->currentIndex() < 0) {
-    dialogs_.Message(this, QStringLiteral("Error"), QStringLiteral("请选择鲍率"),
+    dialogs_.Message(this, app::text::kLineSettingsErrorTitle, app::text::kChooseBaud,
                      Dialogs::Icon::None);
     return;
   }
@@ -39,6 +43,8 @@ void KeyLineSettingsDialog::Button1Click() {
   close();
 }
 
-void KeyLineSettingsDialog::Button2Click() {
+void KeyLineSettingsDialog::Cancel() {
   close();
 }
+
+}  // namespace app

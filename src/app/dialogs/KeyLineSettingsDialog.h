@@ -1,29 +1,31 @@
-// ChanelSetup: KeyLineSettingsDialog, the line settings of the current key (record byte 3).
+// The line settings of the current key (record byte 3).
 #pragma once
 
 #include "app/dialogs/LineSettingsDialog.h"
 
 class Dialogs;
+
 namespace app {
+
 class KeyLineSettingsAccess;
-}
 
 class KeyLineSettingsDialog : public LineSettingsDialog {
   Q_OBJECT
 
  public:
-  KeyLineSettingsDialog(app::KeyLineSettingsAccess& editor, Dialogs& dialogs, QWidget* parent = nullptr);
+  KeyLineSettingsDialog(KeyLineSettingsAccess& editor, Dialogs& dialogs, QWidget* parent = nullptr);
 
  public slots:
-  void Button1Click();
-  void Button2Click();
+  // Stores the lists into the key once a baud is chosen.
+  void StoreSettings();
+  void Cancel();
 
  protected:
-  void FormActivate() override;
+  void PrepareToShow() override;
 
  private:
-  void FormCreate();
-
-  app::KeyLineSettingsAccess& editor_;
+  KeyLineSettingsAccess& editor_;
   Dialogs& dialogs_;
 };
+
+}  // namespace app

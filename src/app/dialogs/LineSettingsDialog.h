@@ -10,6 +10,8 @@
 class QComboBox;
 class QPushButton;
 
+namespace app {
+
 class LineSettingsDialog : public QDialog {
   Q_OBJECT
 
@@ -24,7 +26,7 @@ class LineSettingsDialog : public QDialog {
  protected:
   LineSettingsDialog(const QString& objectName, QWidget* parent);
   // Runs each time the dialog is about to be shown.
-  virtual void FormActivate() {}
+  virtual void PrepareToShow() {}
   QPushButton* StoreButton() const { return store_; }
   QPushButton* CancelButton() const { return cancel_; }
 
@@ -33,3 +35,5 @@ class LineSettingsDialog : public QDialog {
   QPushButton* store_ = nullptr;
   QPushButton* cancel_ = nullptr;
 };
+
+}  // namespace app

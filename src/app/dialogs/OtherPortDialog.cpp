@@ -1,3 +1,4 @@
+// Lists the serial devices present, kept current, and takes a typed path.
 #include "app/dialogs/OtherPortDialog.h"
 
 #include <QDialogButtonBox>
@@ -8,6 +9,7 @@
 #include <QSocketNotifier>
 #include <QVBoxLayout>
 
+#include "app/ObjectNames.h"
 #include "serial/device_watch.h"
 
 namespace app {
@@ -15,39 +17,40 @@ namespace app {
 namespace {
 
 constexpr int kPathRole = Qt::UserRole;
+namespace port_names = object_names::other_port;
 
 }  // namespace
 
 OtherPortDialog::OtherPortDialog(QWidget* parent, const qf40::serial::DeviceFolders& folders)
     : QDialog(parent), folders_(folders) {
-  setObjectName(QStringLiteral("OtherPortDialog"));
+  setObjectName(port_names::kDialog);
   setWindowTitle(QStringLiteral("其他連接埠"));
   setFont(parent != nullptr ? parent->font() : font());
 
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(new QLabel(QStringLiteral("目前接上的序列埠裝置:"), this));
   list_ = new QListWidget(this);
-  list_->setObjectName(QStringLiteral("PortList"));
+  list_->setObjectName(port_names::kDeviceList);
   list_->setMinimumSize(420, 160);
   layout->addWidget(list_);
   emptyNote_ = new QLabel(
       QStringLiteral("找不到序列埠裝置；接上裝置後會出現在上方，或在下方輸入路徑。"), this);
-  emptyNote_->setObjectName(QStringLiteral("EmptyNote"));
+  emptyNote_->setObjectName(port_names::kEmptyNote);
   emptyNote_->setWordWrap(true);
   layout->addWidget(emptyNote_);
 
   layout->addWidget(new QLabel(QStringLiteral("裝置路徑:"), this));
   path_ = new QLineEdit(this);
-  path_->setObjectName(QStringLiteral("PortPath"));
+  path_->setObjectName(port_names::kPath);
   path_->setPlaceholderText(QStringLiteral("/dev/ttyUSB0"));
   layout->addWidget(path_);
 
   auto* buttons = new QDialogButtonBox(this);
   open_ = buttons->addButton(QStringLiteral("開啟"), QDialogButtonBox::AcceptRole);
-  open_->setObjectName(QStringLiteral("OpenButton"));
+  open_->setObjectName(port_names::kOpenButton);
   open_->setDefault(true);
   QPushButton* cancel = buttons->addButton(QStringLiteral("取消"), QDialogButtonBox::RejectRole);
-  cancel->setObjectName(QStringLiteral("CancelButton"));
+  cancel->setObjectName(port_names::kCancelButton);
   layout->addWidget(buttons);
 
   connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);

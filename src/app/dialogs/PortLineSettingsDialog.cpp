@@ -1,22 +1,22 @@
+// Reopens the port with the line settings chosen in the test dialog.
 #include "app/dialogs/PortLineSettingsDialog.h"
 
 #include <QComboBox>
 #include <QPushButton>
 
+#include "app/ObjectNames.h"
 #include "serial/serial_port.h"
 
-PortLineSettingsDialog::PortLineSettingsDialog(qf40::serial::SerialPort& port, QWidget* parent)
-    : LineSettingsDialog(QStringLiteral("Form6"), parent), port_(port) {
-  connect(StoreButton(), &QPushButton::clicked, this, &PortLineSettingsDialog::Button1Click);
-  connect(CancelButton(), &QPushButton::clicked, this, &PortLineSettingsDialog::Button2Click);
-  FormCreate();
-}
+namespace app {
 
-void PortLineSettingsDialog::FormCreate() {
+PortLineSettingsDialog::PortLineSettingsDialog(qf40::serial::SerialPort& port, QWidget* parent)
+    : LineSettingsDialog(app::object_names::line_settings::kPortDialog, parent), port_(port) {
+  connect(StoreButton(), &QPushButton::clicked, this, &PortLineSettingsDialog::StoreSettings);
+  connect(CancelButton(), &QPushButton::clicked, this, &PortLineSettingsDialog::Cancel);
   SetLists(qf40::ListsOf(qf40::kPortDefaults));
 }
 
-void PortLineSettingsDialog::Button1Click() {
+void PortLineSettingsDialog::StoreSettings() {
   if (showBaud_) showBaud_(BaudList()->currentText());
   port_.ClosePort();
   // "2 bits" opens the line with two stop bits.
@@ -24,6 +24,8 @@ void PortLineSettingsDialog::Button1Click() {
   close();
 }
 
-void PortLineSettingsDialog::Button2Click() {
+void PortLineSettingsDialog::Cancel() {
   close();
 }
+
+}  // namespace app

@@ -1,4 +1,4 @@
-// BandRate: PortLineSettingsDialog, the port's line settings while the test dialog is open.
+// The port's line settings while the test dialog is open.
 #pragma once
 
 #include <functional>
@@ -8,6 +8,8 @@
 namespace qf40::serial {
 class SerialPort;
 }
+
+namespace app {
 
 class PortLineSettingsDialog : public LineSettingsDialog {
   Q_OBJECT
@@ -20,12 +22,13 @@ class PortLineSettingsDialog : public LineSettingsDialog {
   }
 
  public slots:
-  void Button1Click();
-  void Button2Click();
+  // Reopens the port with the chosen settings and shows the baud in the test dialog.
+  void StoreSettings();
+  void Cancel();
 
  private:
-  void FormCreate();
-
   qf40::serial::SerialPort& port_;
   std::function<void(const QString&)> showBaud_;
 };
+
+}  // namespace app

@@ -1,96 +1,83 @@
+// The test dialog: the received bytes, the key they match and the reply sent.
 #include "app/dialogs/TestDialog.h"
 
 #include <QCloseEvent>
-#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTextCursor>
 #include <QTextEdit>
 
-#include "app/dialogs/PortLineSettingsDialog.h"
+#include "app/ObjectNames.h"
 #include "app/dialogs/DialogFrame.h"
-#include "app/window/EditorAccess.h"
+#include "app/dialogs/DialogWidgets.h"
+#include "app/dialogs/PortLineSettingsDialog.h"
 #include "app/dialogs/TestDialogReceiver.h"
+#include "app/window/EditorAccess.h"
+#include "model/hex_text.h"
 
 namespace {
 
 const QString kNoMatch = QStringLiteral("测试数据正确     ");
 
-QLabel* MakeLabel(QWidget* parent, const QString& name, const QString& text, QPoint where) {
-  auto* label = new QLabel(text, parent);
-  label->setObjectName(name);
-  label->move(where);
-  return label;
-}
-
-QLineEdit* MakeField(QWidget* parent, const QString& name, QRect where) {
-  auto* edit = new QLineEdit(parent);
-  edit->setObjectName(name);
-  edit->setGeometry(where);
-  edit->setReadOnly(true);
-  return edit;
-}
-
 }  // namespace
 
+namespace test_names = app::object_names::test;
+
+namespace app {
+
 TestDialog::TestDialog(app::TestDialogAccess& editor, qf40::protocol::Port& port,
-               qf40::protocol::Clock& clock, QWidget* parent)
+                       qf40::protocol::Clock& clock, QWidget* parent)
     : QDialog(parent), editor_(editor), link_(port), clock_(clock) {
   // 330 x 268 with the frame
-  app::SetUpDialogFrame(*this, QStringLiteral("Form3"), QStringLiteral("测试-回传资料"),
+  app::SetUpDialogFrame(*this, test_names::kDialog, QStringLiteral("测试-回传资料"),
                         QSize(322, 234));
   move(202, 249);
 
-  MakeLabel(this, QStringLiteral("Label2"), QStringLiteral("鮑率  "), QPoint(16, 16));
-  edit2_ = MakeField(this, QStringLiteral("Edit2"), QRect(52, 12, 49, 21));
-  MakeLabel(this, QStringLiteral("Label1"), QStringLiteral("按鍵  "), QPoint(132, 16));
-  edit1_ = MakeField(this, QStringLiteral("Edit1"), QRect(172, 12, 49, 21));
-  MakeLabel(this, QStringLiteral("Label5"), QStringLiteral("RX  "), QPoint(8, 56));
-  richEdit1_ = new QTextEdit(this);
-  richEdit1_->setObjectName(QStringLiteral("RichEdit1"));
-  richEdit1_->setGeometry(48, 56, 261, 89);
-  richEdit1_->setReadOnly(true);
-  richEdit1_->setAcceptRichText(false);
-  MakeLabel(this, QStringLiteral("Label6"), QStringLiteral("TX  "), QPoint(8, 168));
-  edit9_ = MakeField(this, QStringLiteral("Edit9"), QRect(48, 164, 261, 21));
+  app::MakeLabel(this, test_names::kBaudCaption, QStringLiteral("鮑率  "), QPoint(16, 16));
+  baudBox_ = app::MakeReadOnlyEdit(this, test_names::kBaudBox, QRect(52, 12, 49, 21));
+  app::MakeLabel(this, test_names::kKeyCaption, QStringLiteral("按鍵  "), QPoint(132, 16));
+  keyBox_ = app::MakeReadOnlyEdit(this, test_names::kKeyBox, QRect(172, 12, 49, 21));
+  app::MakeLabel(this, test_names::kReceivedCaption, QStringLiteral("RX  "), QPoint(8, 56));
+  received_ = new QTextEdit(this);
+  received_->setObjectName(test_names::kReceived);
+  received_->setGeometry(48, 56, 261, 89);
+  received_->setReadOnly(true);
+  received_->setAcceptRichText(false);
+  app::MakeLabel(this, test_names::kReplyCaption, QStringLiteral("TX  "), QPoint(8, 168));
+  replyBox_ = app::MakeReadOnlyEdit(this, test_names::kReply, QRect(48, 164, 261, 21));
 
-  auto* button2 = new QPushButton(QStringLiteral("改變鮑率"), this);
-  button2->setObjectName(QStringLiteral("Button2"));
-  button2->setGeometry(152, 196, 75, 25);
-  auto* button1 = new QPushButton(QStringLiteral("清除"), this);
-  button1->setObjectName(QStringLiteral("Button1"));
-  button1->setGeometry(236, 196, 75, 25);
-  button1->setDefault(true);  // Enter empties the view for the next frame
-  connect(button1, &QPushButton::clicked, this, &TestDialog::Button1Click);
-  connect(button2, &QPushButton::clicked, this, &TestDialog::Button2Click);
+  auto* changeBaud = app::MakeButton(this, test_names::kChangeBaudButton,
+                                     QStringLiteral("改變鮑率"), QRect(152, 196, 75, 25));
+  auto* clear = app::MakeButton(this, test_names::kClearButton, QStringLiteral("清除"),
+                                QRect(236, 196, 75, 25));
+  clear->setDefault(true);  // Enter empties the view for the next frame
+  connect(clear, &QPushButton::clicked, this, &TestDialog::ClearView);
+  connect(changeBaud, &QPushButton::clicked, this, &TestDialog::ShowBaudDialog);
 }
 
 TestDialog::~TestDialog() {
-  learning_.reset();
+  receiver_.reset();
 }
 
 void TestDialog::ShowModal() {
-  setWindowModality(Qt::ApplicationModal);
-  FormActivate();
-  show();
-  raise();
-  activateWindow();
+  StartReceiving();
+  app::ShowModal(*this, app::Placement::AsItIs);
 }
 
-void TestDialog::FormActivate() {
+void TestDialog::StartReceiving() {
   const QString text = editor_.PortBaudText();
-  edit2_->setText(text);
+  baudBox_->setText(text);
   const auto baud = qf40::BaudOfRate(text.toUInt());
   // Without a chosen baud there is nothing to open; the port stays as it is.
   if (baud && link_.BaudRate() != qf40::BaudRateOf(*baud)) {
     link_.Open(qf40::LineSettings{.baud = *baud});
   }
-  learning_.reset();
-  learning_ = std::make_unique<TestDialogReceiver>(link_, clock_, editor_.KeyTable(), *this);
+  receiver_.reset();
+  receiver_ = std::make_unique<TestDialogReceiver>(link_, clock_, editor_.KeyTable(), *this);
 }
 
 void TestDialog::closeEvent(QCloseEvent* event) {
-  FormClose();
+  StopReceiving();
   event->accept();
 }
 
@@ -98,50 +85,50 @@ void TestDialog::reject() {
   close();
 }
 
-void TestDialog::FormClose() {
+void TestDialog::StopReceiving() {
   // Joined here: a later reopen of the port never races the thread.
-  learning_.reset();
+  receiver_.reset();
   if (link_.BaudRate() != qf40::BaudRateOf(qf40::kPortDefaults.baud)) {
     link_.Open(qf40::kPortDefaults);
   }
 }
 
-void TestDialog::Button1Click() {
-  edit1_->clear();
-  edit9_->clear();
-  richEdit1_->clear();
+void TestDialog::ClearView() {
+  keyBox_->clear();
+  replyBox_->clear();
+  received_->clear();
 }
 
-void TestDialog::Button2Click() {
+void TestDialog::ShowBaudDialog() {
   if (baudDialog_ != nullptr) baudDialog_->ShowModal();
 }
 
 void TestDialog::SetBaudText(const QString& text) {
-  edit2_->setText(text);
+  baudBox_->setText(text);
 }
 
 void TestDialog::ShowArriving(std::span<const std::uint8_t> chunk) {
-  Button1Click();
+  ClearView();
   AppendBytes(chunk);
 }
 
 void TestDialog::MatchChunk(std::span<const std::uint8_t> chunk,
-                        const qf40::protocol::ChunkAnswer& answer) {
+                            const qf40::protocol::ChunkAnswer& answer) {
   if (answer.withinReplyWindow) {
-    richEdit1_->moveCursor(QTextCursor::End);
-    richEdit1_->insertPlainText(QStringLiteral("\n,\n"));
+    received_->moveCursor(QTextCursor::End);
+    received_->insertPlainText(QStringLiteral("\n,\n"));
   } else {
-    Button1Click();
+    ClearView();
   }
   AppendBytes(chunk);
   if (!answer.slot) {
-    edit9_->setText(kNoMatch);
+    replyBox_->setText(kNoMatch);
     return;
   }
-  edit1_->setText(QString::number(*answer.slot));
+  keyBox_->setText(QString::number(*answer.slot));
   QString reply;
   for (const std::uint8_t byte : answer.reply) reply += ByteText(byte) + QLatin1Char(' ');
-  if (!answer.withinReplyWindow) edit9_->setText(reply);
+  if (!answer.withinReplyWindow) replyBox_->setText(reply);
 }
 
 void TestDialog::AppendBytes(std::span<const std::uint8_t> bytes) {
@@ -150,13 +137,15 @@ void TestDialog::AppendBytes(std::span<const std::uint8_t> bytes) {
        bytes.first(std::min(bytes.size(), qf40::protocol::kShownChunkLimit))) {
     text += ByteText(byte) + QLatin1Char(' ');
   }
-  richEdit1_->moveCursor(QTextCursor::End);
-  richEdit1_->insertPlainText(text);
+  received_->moveCursor(QTextCursor::End);
+  received_->insertPlainText(text);
 }
 
 QString TestDialog::ByteText(std::uint8_t byte) const {
   if (editor_.DisplayMode() == qf40::DisplayMode::Ascii) {
     return QString(QChar(byte));
   }
-  return QStringLiteral("%1").arg(byte, 2, 16, QLatin1Char('0')).toUpper();
+  return QString::fromStdU32String(qf40::ByteToHex(byte));
 }
+
+}  // namespace app

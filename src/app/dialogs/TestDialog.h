@@ -1,4 +1,5 @@
-// Test: TestDialog, the test dialog that stands in for the device a panel talks to.
+// The test dialog: it stands in for the device a panel talks to and shows what arrives and what
+// it answers.
 #pragma once
 
 #include <QDialog>
@@ -12,19 +13,20 @@
 class QLineEdit;
 class QPushButton;
 class QTextEdit;
+
+namespace app {
+
 class TestDialogReceiver;
 class PortLineSettingsDialog;
-namespace app {
 class TestDialogAccess;
-}
 
 class TestDialog : public QDialog {
   Q_OBJECT
 
  public:
   // The dialog answers on `port` and keeps time on `clock`; both must outlive it.
-  TestDialog(app::TestDialogAccess& editor, qf40::protocol::Port& port, qf40::protocol::Clock& clock,
-         QWidget* parent = nullptr);
+  TestDialog(TestDialogAccess& editor, qf40::protocol::Port& port, qf40::protocol::Clock& clock,
+             QWidget* parent = nullptr);
   ~TestDialog() override;
 
   void SetBaudDialog(PortLineSettingsDialog* dialog) { baudDialog_ = dialog; }
@@ -32,15 +34,16 @@ class TestDialog : public QDialog {
   void ShowModal();
   // The baud box; the baud dialog writes the chosen baud here.
   void SetBaudText(const QString& text);
-  bool Receiving() const { return learning_ != nullptr; }
+  bool Receiving() const { return receiver_ != nullptr; }
 
   // Synchronized steps of the receive thread.
   void ShowArriving(std::span<const std::uint8_t> chunk);
   void MatchChunk(std::span<const std::uint8_t> chunk, const qf40::protocol::ChunkAnswer& answer);
 
  public slots:
-  void Button1Click();
-  void Button2Click();
+  // Empties the key box, the received bytes and the reply for the next frame.
+  void ClearView();
+  void ShowBaudDialog();
 
  protected:
   void closeEvent(QCloseEvent* event) override;
@@ -48,19 +51,23 @@ class TestDialog : public QDialog {
   void reject() override;
 
  private:
-  void FormActivate();
-  void FormClose();
+  // Opens the port at the shown baud and starts the receive thread.
+  void StartReceiving();
+  // Stops the thread and puts the port back to its defaults.
+  void StopReceiving();
   void AppendBytes(std::span<const std::uint8_t> bytes);
   QString ByteText(std::uint8_t byte) const;
 
-  app::TestDialogAccess& editor_;
+  TestDialogAccess& editor_;
   qf40::protocol::Port& link_;
   qf40::protocol::Clock& clock_;
   PortLineSettingsDialog* baudDialog_ = nullptr;
-  std::unique_ptr<TestDialogReceiver> learning_;
+  std::unique_ptr<TestDialogReceiver> receiver_;
 
-  QLineEdit* edit1_ = nullptr;
-  QLineEdit* edit2_ = nullptr;
-  QLineEdit* edit9_ = nullptr;
-  QTextEdit* richEdit1_ = nullptr;
+  QLineEdit* keyBox_ = nullptr;
+  QLineEdit* baudBox_ = nullptr;
+  QLineEdit* replyBox_ = nullptr;
+  QTextEdit* received_ = nullptr;
 };
+
+}  // namespace app

@@ -1,3 +1,4 @@
+// The upload dialog: starts the upload's thread and follows it on a tick.
 #include "app/dialogs/UploadDialog.h"
 
 #include <QCloseEvent>
@@ -7,7 +8,10 @@
 #include <QTimer>
 #include <algorithm>
 
+#include "app/ObjectNames.h"
+#include "app/dialogs/DialogFrame.h"
 #include "app/dialogs/Dialogs.h"
+#include "app/texts/MessageTexts.h"
 #include "app/window/EditorAccess.h"
 #include "model/header_templates.h"
 #include "model/record_lifecycle.h"
@@ -31,51 +35,62 @@ QString StatusLine(const UploadReport& report, const QString& device) {
       .arg(qf40::protocol::kUploadSlots);
 }
 
+// The status line's font, looked up once and only when the dialog is first shown: families that
+// are missing here cost a fallback search that start-up should not pay for.
+const QFont& StatusFont() {
+  static const QFont font = [] {
+    QFont statusFont;
+    statusFont.setFamilies({QStringLiteral("新細明體"), QStringLiteral("PMingLiU"),
+                            QStringLiteral("WenQuanYi Zen Hei")});
+    statusFont.setPixelSize(12);
+    return statusFont;
+  }();
+  return font;
+}
+
 }  // namespace
 
-UploadDialog::UploadDialog(app::UploadSource& source, qf40::protocol::Port& port, qf40::protocol::Clock& clock,
-               Dialogs& dialogs, QWidget* parent)
+namespace upload_names = app::object_names::upload;
+
+namespace app {
+
+UploadDialog::UploadDialog(app::UploadSource& source, qf40::protocol::Port& port,
+                           qf40::protocol::Clock& clock, Dialogs& dialogs, QWidget* parent)
     : QDialog(parent), source_(source), port_(port), clock_(clock), dialogs_(dialogs) {
-  setObjectName(QStringLiteral("Form5"));
+  setObjectName(upload_names::kDialog);
   setWindowTitle(QStringLiteral("Message"));
   setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                  Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
   setFixedSize(kClientWidth, kClientHeight);
   setModal(true);
 
-  QFont statusFont;
-  statusFont.setFamilies({QStringLiteral("新細明體"), QStringLiteral("PMingLiU"),
-                          QStringLiteral("WenQuanYi Zen Hei")});
-  statusFont.setPixelSize(12);
-
-  label1_ = new QLabel(QStringLiteral("硬體裝置連接中..."), this);
-  label1_->setObjectName(QStringLiteral("Label1"));
-  label1_->setFont(statusFont);
-  label1_->move(8, 8);
-  label1_->adjustSize();
+  // Its font and size come with the first showing.
+  statusLine_ = new QLabel(QStringLiteral("硬體裝置連接中..."), this);
+  statusLine_->setObjectName(upload_names::kStatusLine);
+  statusLine_->move(8, 8);
 
   // Beside the status line while it is one line; a long message takes the whole row.
-  progressBar1_ = new QProgressBar(this);
-  progressBar1_->setObjectName(QStringLiteral("ProgressBar1"));
-  progressBar1_->setRange(0, qf40::protocol::kUploadSlots);
-  progressBar1_->setValue(0);
-  progressBar1_->setFormat(QStringLiteral("%v/%m"));
-  progressBar1_->setGeometry(120, 6, 142, 18);
+  slotCount_ = new QProgressBar(this);
+  slotCount_->setObjectName(upload_names::kSlotCount);
+  slotCount_->setRange(0, qf40::protocol::kUploadSlots);
+  slotCount_->setValue(0);
+  slotCount_->setFormat(QStringLiteral("%v/%m"));
+  slotCount_->setGeometry(120, 6, 142, 18);
 
-  button1_ = new QPushButton(QStringLiteral("OK"), this);
-  button1_->setObjectName(QStringLiteral("Button1"));
-  button1_->setGeometry((kClientWidth - 73) / 2, kClientHeight - 17 - 10, 73, 17);
-  button1_->hide();
-  connect(button1_, &QPushButton::clicked, this, &UploadDialog::Button1Click);
+  okButton_ = new QPushButton(QStringLiteral("OK"), this);
+  okButton_->setObjectName(upload_names::kOkButton);
+  okButton_->setGeometry((kClientWidth - 73) / 2, kClientHeight - 17 - 10, 73, 17);
+  okButton_->hide();
+  connect(okButton_, &QPushButton::clicked, this, &UploadDialog::Acknowledge);
 
-  timer2_ = new QTimer(this);
-  timer2_->setObjectName(QStringLiteral("Timer2"));
-  timer2_->setInterval(kTimerMs);
-  connect(timer2_, &QTimer::timeout, this, &UploadDialog::Timer2Timer);
-  timer3_ = new QTimer(this);
-  timer3_->setObjectName(QStringLiteral("Timer3"));
-  timer3_->setInterval(kTimerMs);
-  connect(timer3_, &QTimer::timeout, this, &UploadDialog::Timer3Timer);
+  startTimer_ = new QTimer(this);
+  startTimer_->setObjectName(upload_names::kStartTimer);
+  startTimer_->setInterval(kTimerMs);
+  connect(startTimer_, &QTimer::timeout, this, &UploadDialog::StartUpload);
+  pollTimer_ = new QTimer(this);
+  pollTimer_->setObjectName(upload_names::kPollTimer);
+  pollTimer_->setInterval(kTimerMs);
+  connect(pollTimer_, &QTimer::timeout, this, &UploadDialog::PollUpload);
 }
 
 UploadDialog::~UploadDialog() {
@@ -83,30 +98,33 @@ UploadDialog::~UploadDialog() {
 }
 
 void UploadDialog::ShowModal() {
-  setWindowModality(Qt::ApplicationModal);
-  show();
-  raise();
-  activateWindow();
+  app::ShowModal(*this, app::Placement::AsItIs);
 }
 
 void UploadDialog::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
-  FormActivate();
+  if (!statusFontSet_) {
+    statusFontSet_ = true;
+    statusLine_->setFont(StatusFont());
+    statusLine_->adjustSize();
+    LayOutStatus();
+  }
+  PrepareUpload();
 }
 
-void UploadDialog::FormActivate() {
+void UploadDialog::PrepareUpload() {
   const std::string_view identity = qf40::kPanelIdentity;
   std::copy_n(identity.begin(), identity_.size(), identity_.begin());
   handshakePassed_ = false;
   ShowStatus({UploadStatus::Connecting, 0, {}});
-  timer2_->start();
-  timer3_->start();
+  startTimer_->start();
+  pollTimer_->start();
 }
 
 // The first tick starts the upload on its own thread with the table and box values as they are
 // now; the window cannot change them while this modal dialog is open.
-void UploadDialog::Timer2Timer() {
-  timer2_->stop();
+void UploadDialog::StartUpload() {
+  startTimer_->stop();
   if (worker_.joinable()) return;
   ShowStatus({UploadStatus::Connecting, 0, {}});
   device_ = source_.UploadDevice();
@@ -119,7 +137,7 @@ void UploadDialog::Timer2Timer() {
 }
 
 // Shows what the upload reports; once it has ended, keeps the panel's header in the project.
-void UploadDialog::Timer3Timer() {
+void UploadDialog::PollUpload() {
   if (!progress_) return;
   const qf40::protocol::UploadProgress::Snapshot snapshot = progress_->Read();
   if (snapshot.report.status == UploadStatus::Loading) handshakePassed_ = true;
@@ -145,37 +163,42 @@ void UploadDialog::EndUpload(const UploadReport& report) {
   // A stop question still open asks about an upload that is over and a count no longer true.
   if (askingToStop_) dialogs_.CloseQuestion(this);
   // After a failed handshake the slot timer keeps ticking, idle.
-  if (handshakePassed_ || report.status == UploadStatus::Stopped) timer3_->stop();
-  button1_->show();
+  if (handshakePassed_ || report.status == UploadStatus::Stopped) pollTimer_->stop();
+  okButton_->show();
 }
 
+// Called every tick: only a changed line is set and laid out again, so an upload that waits on
+// the panel costs no layout work.
 void UploadDialog::ShowStatus(const UploadReport& report) {
-  label1_->setText(StatusLine(report, device_));
-  label1_->adjustSize();
+  const QString line = StatusLine(report, device_);
+  if (line != statusLine_->text()) {
+    statusLine_->setText(line);
+    statusLine_->adjustSize();
+    LayOutStatus();
+  }
   // The count stays in view beside every end, so a partial table is never hidden.
-  progressBar1_->setValue(report.slotsAcknowledged);
-  LayOutStatus();
+  slotCount_->setValue(report.slotsAcknowledged);
 }
 
 void UploadDialog::LayOutStatus() {
   constexpr int kMargin = 8;
   constexpr int kButtonHeight = 17;
-  if (label1_->text().contains(QLatin1Char('\n'))) {
-    progressBar1_->setGeometry(kMargin, label1_->geometry().bottom() + 6,
-                               kClientWidth - 2 * kMargin, 18);
+  if (statusLine_->text().contains(QLatin1Char('\n'))) {
+    slotCount_->setGeometry(kMargin, statusLine_->geometry().bottom() + 6,
+                            kClientWidth - 2 * kMargin, 18);
   } else {
-    progressBar1_->setGeometry(120, 6, 142, 18);
+    slotCount_->setGeometry(120, 6, 142, 18);
   }
-  const int needed = progressBar1_->geometry().bottom() + 1 + 10 + kButtonHeight + 10;
+  const int needed = slotCount_->geometry().bottom() + 1 + 10 + kButtonHeight + 10;
   const int height = std::max(kClientHeight, needed);
   setFixedSize(kClientWidth, height);
-  button1_->move((kClientWidth - button1_->width()) / 2, height - kButtonHeight - 10);
+  okButton_->move((kClientWidth - okButton_->width()) / 2, height - kButtonHeight - 10);
 }
 
-void UploadDialog::Button1Click() {
-  timer3_->stop();
+void UploadDialog::Acknowledge() {
+  pollTimer_->stop();
   accept();
-  button1_->hide();
+  okButton_->hide();
 }
 
 void UploadDialog::reject() {
@@ -183,8 +206,8 @@ void UploadDialog::reject() {
     AskToStop();
     return;
   }
-  timer2_->stop();
-  timer3_->stop();
+  startTimer_->stop();
+  pollTimer_->stop();
   QDialog::reject();
 }
 
@@ -198,7 +221,7 @@ void UploadDialog::AskToStop() {
   if (askingToStop_) return;
   askingToStop_ = true;
   const int received = progress_->Read().report.slotsAcknowledged;
-  const bool stop = dialogs_.Question(this, QStringLiteral("訊息"),
+  const bool stop = dialogs_.Question(this, app::text::kQuestionTitle,
                                       QStringLiteral("停止載入? 面板只收到 %1/%2 格")
                                           .arg(received)
                                           .arg(qf40::protocol::kUploadSlots));
@@ -212,3 +235,5 @@ void UploadDialog::StopWorker() {
   progress_->RequestStop();
   worker_.join();
 }
+
+}  // namespace app

@@ -1,5 +1,5 @@
-// Unit5: UploadDialog, the upload dialog; the upload runs on a thread of its own and the dialog shows
-// its status line and the slots acknowledged.
+// The upload dialog: the upload runs on a thread of its own and the dialog shows its status line
+// and the slots acknowledged.
 #pragma once
 
 #include <QDialog>
@@ -15,9 +15,10 @@ class QLabel;
 class QProgressBar;
 class QPushButton;
 class QTimer;
+
 namespace app {
+
 class UploadSource;
-}
 
 class UploadDialog : public QDialog {
   Q_OBJECT
@@ -28,8 +29,8 @@ class UploadDialog : public QDialog {
   static constexpr int kTimerMs = 50;
 
   // The source, the port and the clock must outlive the dialog.
-  UploadDialog(app::UploadSource& source, qf40::protocol::Port& port, qf40::protocol::Clock& clock,
-         Dialogs& dialogs, QWidget* parent);
+  UploadDialog(UploadSource& source, qf40::protocol::Port& port, qf40::protocol::Clock& clock,
+               Dialogs& dialogs, QWidget* parent);
   ~UploadDialog() override;
 
   // Shows the dialog application-modal without a nested event loop: the window below takes no
@@ -40,10 +41,12 @@ class UploadDialog : public QDialog {
   bool Uploading() const { return worker_.joinable(); }
 
  public slots:
-  void FormActivate();
-  void Timer2Timer();
-  void Timer3Timer();
-  void Button1Click();
+  // The first tick after showing: starts the upload's thread.
+  void StartUpload();
+  // Every tick while the upload runs: shows what it reports, and its end.
+  void PollUpload();
+  // The OK button after the end.
+  void Acknowledge();
   void reject() override;
 
  protected:
@@ -51,6 +54,8 @@ class UploadDialog : public QDialog {
   void closeEvent(QCloseEvent* event) override;
 
  private:
+  // Each time the dialog is shown: a fresh handshake and both ticks started.
+  void PrepareUpload();
   void ShowStatus(const qf40::protocol::UploadReport& report);
   void EndUpload(const qf40::protocol::UploadReport& report);
   void StopWorker();
@@ -58,16 +63,17 @@ class UploadDialog : public QDialog {
   void LayOutStatus();
   void AskToStop();
 
-  app::UploadSource& source_;
+  UploadSource& source_;
   qf40::protocol::Port& port_;
   qf40::protocol::Clock& clock_;
   Dialogs& dialogs_;
 
-  QLabel* label1_ = nullptr;
-  QProgressBar* progressBar1_ = nullptr;
-  QPushButton* button1_ = nullptr;
-  QTimer* timer2_ = nullptr;
-  QTimer* timer3_ = nullptr;
+  QLabel* statusLine_ = nullptr;
+  QProgressBar* slotCount_ = nullptr;
+  QPushButton* okButton_ = nullptr;
+  QTimer* startTimer_ = nullptr;
+  QTimer* pollTimer_ = nullptr;
+  bool statusFontSet_ = false;
 
   std::array<char, 10> identity_{};
   QString device_;  // the upload's device, named if it goes away
@@ -76,3 +82,5 @@ class UploadDialog : public QDialog {
   std::unique_ptr<qf40::protocol::UploadProgress> progress_;
   std::thread worker_;
 };
+
+}  // namespace app

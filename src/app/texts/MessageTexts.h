@@ -1,4 +1,4 @@
-// The texts of the editor window's boxes, questions and cover, exactly as users know them.
+// The texts of the editor's boxes, questions and cover, exactly as users know them.
 #pragma once
 
 #include <QString>
@@ -8,6 +8,9 @@ namespace app::text {
 inline const QString kErrorTitle = QStringLiteral("錯誤");
 inline const QString kQuestionTitle = QStringLiteral("訊息");
 inline const QString kVersionTitle = QStringLiteral("版本資訊");
+// The key's line-settings dialog stored without a baud.
+inline const QString kLineSettingsErrorTitle = QStringLiteral("Error");
+inline const QString kChooseBaud = QStringLiteral("请选择鲍率");
 
 inline const QString kCountError = QStringLiteral("總位元組數錯誤，請輸入正確的數值");
 inline const QString kClearQuestion = QStringLiteral("確定要清除按鍵資料?");

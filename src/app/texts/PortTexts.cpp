@@ -1,3 +1,4 @@
+// The window's sentences about its port.
 #include "app/texts/PortTexts.h"
 
 namespace app {

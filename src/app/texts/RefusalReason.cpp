@@ -1,3 +1,4 @@
+// The line that says why a project file was refused.
 #include "app/texts/RefusalReason.h"
 
 namespace app {

@@ -65,7 +65,7 @@ QString EditorWindow::TitlePrefix() {
   return QString::fromUtf8(app::kWindowTitlePrefix);
 }
 
-void EditorWindow::SetAccountDialog(AccountDialog* dialog) {
+void EditorWindow::SetAccountDialog(app::AccountDialog* dialog) {
   accountDialog_ = dialog;
 }
 

@@ -34,11 +34,6 @@ class QTimer;
 class QUndoStack;
 
 class Dialogs;
-class UploadDialog;
-class KeyLineSettingsDialog;
-class TestDialog;
-class OnScreenKeyboard;
-class AccountDialog;
 
 #include "protocol/clock.h"
 #include "protocol/port.h"
@@ -46,7 +41,12 @@ class AccountDialog;
 #include "serial/serial_port.h"
 
 namespace app {
+class AccountDialog;
 class EditorSettings;
+class KeyLineSettingsDialog;
+class OnScreenKeyboard;
+class TestDialog;
+class UploadDialog;
 class HexByteValidator;
 class OtherPortDialog;
 class DecimalByteValidator;
@@ -88,13 +88,13 @@ class EditorWindow : public QMainWindow,
   ~EditorWindow() override;
 
   // The hidden account dialog that Ctrl+Alt+W on the clear button shows.
-  void SetAccountDialog(AccountDialog* dialog);
+  void SetAccountDialog(app::AccountDialog* dialog);
   // The upload dialog that "載入" shows.
-  void SetUploadDialog(UploadDialog* dialog);
+  void SetUploadDialog(app::UploadDialog* dialog);
   // The key's line-settings dialog, the test dialog and the on-screen keyboard.
-  void SetLineSettingsDialog(KeyLineSettingsDialog* dialog) { lineSettingsDialog_ = dialog; }
-  void SetTestDialog(TestDialog* dialog) { testDialog_ = dialog; }
-  void SetKeyboard(OnScreenKeyboard* keyboard) { keyboard_ = keyboard; }
+  void SetLineSettingsDialog(app::KeyLineSettingsDialog* dialog) { lineSettingsDialog_ = dialog; }
+  void SetTestDialog(app::TestDialog* dialog) { testDialog_ = dialog; }
+  void SetKeyboard(app::OnScreenKeyboard* keyboard) { keyboard_ = keyboard; }
 
   // What the dialogs use of the editor.
   std::uint8_t CurrentLineSettingsByte() const override;
@@ -377,11 +377,11 @@ class EditorWindow : public QMainWindow,
   // Port messages wait here so that their boxes come one after another.
   std::deque<qf40::serial::PortMessage> pendingPortMessages_;
   bool showingPortMessage_ = false;
-  AccountDialog* accountDialog_ = nullptr;
-  UploadDialog* uploadDialog_ = nullptr;
-  KeyLineSettingsDialog* lineSettingsDialog_ = nullptr;
-  TestDialog* testDialog_ = nullptr;
-  OnScreenKeyboard* keyboard_ = nullptr;
+  app::AccountDialog* accountDialog_ = nullptr;
+  app::UploadDialog* uploadDialog_ = nullptr;
+  app::KeyLineSettingsDialog* lineSettingsDialog_ = nullptr;
+  app::TestDialog* testDialog_ = nullptr;
+  app::OnScreenKeyboard* keyboard_ = nullptr;
 
   qf40::protocol::TestTransmitter transmitter_;
 

@@ -41,7 +41,7 @@ int ComNumberOf(const QString& path) {
 
 }  // namespace
 
-void EditorWindow::SetUploadDialog(UploadDialog* dialog) {
+void EditorWindow::SetUploadDialog(app::UploadDialog* dialog) {
   uploadDialog_ = dialog;
 }
 
