@@ -28,14 +28,32 @@ void PrintError(const QString& text) {
   WriteText(stderr, QStringLiteral("qf40-cli: ") + text + '\n');
 }
 
-int UsageError(const QString& message, const char* usage) {
+QString UsageLines(const CommandUsage& usage, bool withHint) {
+  const QStringList forms =
+      QString::fromUtf8(usage.forms).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+  QString lines;
+  for (const QString& form : forms) {
+    lines += lines.isEmpty() ? QStringLiteral("Usage: ") : QStringLiteral("       ");
+    lines += QStringLiteral("qf40-cli %1 %2").arg(QLatin1String(usage.name), form);
+    if (withHint && &form == &forms.last()) lines += QString::fromUtf8(usage.hint);
+    lines += QLatin1Char('\n');
+  }
+  return lines;
+}
+
+int UsageError(const QString& message, const CommandUsage& usage) {
+  return UsageError(message, UsageLines(usage, true));
+}
+
+int UsageError(const QString& message, const QString& usageLines) {
   PrintError(message);
-  WriteText(stderr, QString::fromUtf8(usage));
+  WriteText(stderr, usageLines);
   return kExitUsage;
 }
 
 std::optional<int> ParseCommand(QCommandLineParser& parser, const CommandLine& line,
-                                const char* usage, const char* help, qsizetype positionalCount) {
+                                const CommandUsage& usage, const char* help,
+                                qsizetype positionalCount) {
   const QCommandLineOption helpOption({QStringLiteral("h"), QStringLiteral("help")},
                                       QStringLiteral("Show this help."));
   parser.addOption(helpOption);
@@ -44,7 +62,7 @@ std::optional<int> ParseCommand(QCommandLineParser& parser, const CommandLine& l
     return UsageError(line.command + QStringLiteral(": ") + parser.errorText(), usage);
   }
   if (parser.isSet(helpOption)) {
-    PrintOut(QString::fromUtf8(help));
+    PrintOut(UsageLines(usage, false) + QString::fromUtf8(help));
     return kExitOk;
   }
   const qsizetype given = parser.positionalArguments().size();

@@ -8,6 +8,7 @@
 
 #include "cli_common.h"
 #include "json_writer.h"
+#include "slot_progress.h"
 
 namespace qf40::cli {
 namespace {
@@ -101,13 +102,10 @@ void SiteProgress::Redraw(const std::vector<PanelState>& states) {
   for (std::size_t i = 0; i < names_.size(); ++i) {
     const PanelState& state = states[i];
     const int acknowledged = state.report.slotsAcknowledged;
-    const int filled = acknowledged * kSiteBarWidth / protocol::kUploadSlots;
-    text += QStringLiteral("\r\x1b[K%1  %2  [%3%4] %5/64  %6\n")
+    text += QStringLiteral("\r\x1b[K%1  %2  %3 %4  %5\n")
                 .arg(Padded(names_[i].device, deviceWidth), Padded(names_[i].file, fileWidth),
-                     QString(filled, QLatin1Char('#')),
-                     QString(kSiteBarWidth - filled, QLatin1Char('-')))
-                .arg(acknowledged, 2)
-                .arg(StatusLine(state));
+                     SlotBar(acknowledged, kSiteBarWidth), SlotCount(acknowledged, 2),
+                     StatusLine(state));
   }
   drawn_ = true;
   WriteText(stream_, text);
@@ -127,7 +125,7 @@ void SiteProgress::PrintChange(const PanelEvent& event) {
   const int acknowledged = now.report.slotsAcknowledged;
   if (acknowledged != before.report.slotsAcknowledged && acknowledged % kSiteLineEverySlots == 0 &&
       acknowledged > 0) {
-    WriteText(stream_, device + QStringLiteral("slots acknowledged: %1/64\n").arg(acknowledged));
+    WriteText(stream_, device + SlotsAcknowledged(acknowledged) + QLatin1Char('\n'));
   }
   before = now;
 }
@@ -139,8 +137,7 @@ QString SummaryTable(const std::vector<PanelName>& names, const std::vector<Pane
   std::vector<std::array<QString, 6>> rows;
   rows.push_back({headers[0], headers[1], headers[2], headers[3], headers[4], headers[5]});
   for (std::size_t i = 0; i < names.size(); ++i) {
-    rows.push_back({names[i].device, names[i].file,
-                    QStringLiteral("%1/64").arg(states[i].report.slotsAcknowledged),
+    rows.push_back({names[i].device, names[i].file, SlotCount(states[i].report.slotsAcknowledged),
                     Seconds(states[i]), QString::number(states[i].tries), OutcomeText(states[i])});
   }
   std::array<int, 6> widths{};
