@@ -9,6 +9,7 @@
 #include "cli_common.h"
 #include "json_writer.h"
 #include "slot_progress.h"
+#include "terminal_width.h"
 
 namespace qf40::cli {
 namespace {
@@ -28,21 +29,8 @@ QString StatusLine(const PanelState& state) {
   return FirstLine(protocol::StatusText(state.report.status));
 }
 
-// Columns a text takes on a terminal: East Asian wide characters take two.
-int DisplayWidth(const QString& text) {
-  int width = 0;
-  for (const char32_t c : text.toUcs4()) {
-    const bool wide = (c >= 0x1100 && c <= 0x115F) || (c >= 0x2E80 && c <= 0xA4CF) ||
-                      (c >= 0xAC00 && c <= 0xD7A3) || (c >= 0xF900 && c <= 0xFAFF) ||
-                      (c >= 0xFE30 && c <= 0xFE4F) || (c >= 0xFF00 && c <= 0xFF60) ||
-                      (c >= 0xFFE0 && c <= 0xFFE6);
-    width += wide ? 2 : 1;
-  }
-  return width;
-}
-
 QString Padded(const QString& text, int width) {
-  return text + QString(std::max(0, width - DisplayWidth(text)), QLatin1Char(' '));
+  return text + QString(std::max(0, width - TerminalWidth(text)), QLatin1Char(' '));
 }
 
 QString Seconds(const PanelState& state) {
@@ -94,8 +82,8 @@ void SiteProgress::Redraw(const std::vector<PanelState>& states) {
   int deviceWidth = 0;
   int fileWidth = 0;
   for (const PanelName& name : names_) {
-    deviceWidth = std::max(deviceWidth, DisplayWidth(name.device));
-    fileWidth = std::max(fileWidth, DisplayWidth(name.file));
+    deviceWidth = std::max(deviceWidth, TerminalWidth(name.device));
+    fileWidth = std::max(fileWidth, TerminalWidth(name.file));
   }
   QString text;
   if (drawn_) text += QStringLiteral("\x1b[%1A").arg(names_.size());  // back to the first line
@@ -143,7 +131,7 @@ QString SummaryTable(const std::vector<PanelName>& names, const std::vector<Pane
   std::array<int, 6> widths{};
   for (const auto& row : rows) {
     for (std::size_t c = 0; c < row.size(); ++c) {
-      widths[c] = std::max(widths[c], DisplayWidth(row[c]));
+      widths[c] = std::max(widths[c], TerminalWidth(row[c]));
     }
   }
   QString table;
