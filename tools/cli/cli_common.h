@@ -46,10 +46,16 @@ int UsageError(const QString& message, const QString& usageLines);
 
 // Parses the arguments with the given options plus -h/--help. Returns an exit code when the
 // command has nothing more to do (help shown: the usage lines, then `help`; usage error),
-// otherwise the parser is ready.
+// otherwise the parser is ready. kAnyPositionalCount leaves the count to the command, for one
+// whose options decide it (CheckPositionalCount).
+inline constexpr qsizetype kAnyPositionalCount = -1;
 std::optional<int> ParseCommand(QCommandLineParser& parser, const CommandLine& line,
                                 const CommandUsage& usage, const char* help,
                                 qsizetype positionalCount);
+
+// A usage error's exit code when the parsed arguments hold another count of file names.
+std::optional<int> CheckPositionalCount(const QCommandLineParser& parser, const CommandLine& line,
+                                        const CommandUsage& usage, qsizetype positionalCount);
 
 // The bytes of a file-name argument as the user gave them, so that a name that is not valid
 // UTF-8 still names that very file. Empty when two different arguments read alike.

@@ -151,12 +151,6 @@ int UploadToOnePanel(const PanelJob& job) {
   return end.status == protocol::UploadStatus::Succeeded ? kExitOk : kExitFailed;
 }
 
-bool PlanGiven(const CommandLine& line) {
-  return std::any_of(line.arguments.begin(), line.arguments.end(), [](const QString& argument) {
-    return argument == QStringLiteral("--plan") || argument.startsWith(QStringLiteral("--plan="));
-  });
-}
-
 }  // namespace
 
 int RunUpload(const CommandLine& line) {
@@ -170,9 +164,10 @@ int RunUpload(const CommandLine& line) {
   const QCommandLineOption retryOption(QStringLiteral("retry"), QStringLiteral("Tries again."),
                                        QStringLiteral("N"));
   parser.addOptions({portOption, planOption, jsonOption, retryOption});
-  const bool planned = PlanGiven(line);
-  if (auto done = ParseCommand(parser, line, kUploadUsage, kUploadHelp, planned ? 0 : 1))
+  if (auto done = ParseCommand(parser, line, kUploadUsage, kUploadHelp, kAnyPositionalCount))
     return *done;
+  const bool planned = parser.isSet(planOption);
+  if (auto done = CheckPositionalCount(parser, line, kUploadUsage, planned ? 0 : 1)) return *done;
 
   SiteOptions options;
   options.json = parser.isSet(jsonOption);
