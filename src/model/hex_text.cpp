@@ -55,9 +55,24 @@ std::optional<std::vector<std::uint8_t>> ParseHexBytes(std::u32string_view text)
   return bytes;
 }
 
+char HexDigitChar(unsigned digit) {
+  return "0123456789ABCDEF"[digit & 0x0Fu];
+}
+
 CellText ByteToHex(std::uint8_t value) {
-  constexpr char32_t kDigits[] = U"0123456789ABCDEF";
-  return CellText{kDigits[value >> 4], kDigits[value & 0x0F]};
+  return CellText{static_cast<char32_t>(HexDigitChar(value >> 4u)),
+                  static_cast<char32_t>(HexDigitChar(value))};
+}
+
+std::string HexText(std::span<const std::uint8_t> bytes, std::string_view separator) {
+  std::string text;
+  text.reserve(bytes.size() * (2 + separator.size()));
+  for (const std::uint8_t byte : bytes) {
+    if (!text.empty()) text += separator;
+    text += HexDigitChar(byte >> 4u);
+    text += HexDigitChar(byte);
+  }
+  return text;
 }
 
 std::int32_t NumberBoxInt(std::u32string_view text) {

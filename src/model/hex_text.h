@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -25,8 +26,15 @@ int CountFromText(std::u32string_view text);
 // for text with anything else in it, or with no digit at all.
 std::optional<std::vector<std::uint8_t>> ParseHexBytes(std::u32string_view text);
 
+// The upper-case digit of 0..15 (higher bits ignored).
+char HexDigitChar(unsigned digit);
+
 // Exactly two upper-case hexadecimal digits.
 CellText ByteToHex(std::uint8_t value);
+
+// Bytes as two upper-case hexadecimal digits each, `separator` between them: "4D 33 30 35" with
+// the default, "4D333035" with "".
+std::string HexText(std::span<const std::uint8_t> bytes, std::string_view separator = " ");
 
 // A number box read as a decimal integer; 255 when the text is not an integer.
 std::int32_t NumberBoxInt(std::u32string_view text);

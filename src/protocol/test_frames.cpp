@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "model/hex_text.h"
+
 namespace qf40::protocol {
 
 namespace {
@@ -18,10 +20,6 @@ int TestDigit(char32_t c) {
   if (c >= U'0' && c <= U'9') return static_cast<int>(c - U'0');
   if (c >= U'A' && c <= U'F') return static_cast<int>(c - U'A') + 10;
   return 0;
-}
-
-char HexChar(int digit) {
-  return "0123456789ABCDEF"[digit & 0x0F];
 }
 
 }  // namespace
@@ -80,20 +78,12 @@ std::optional<ReadAdjust> AdjustReadValue(std::span<const std::uint8_t> answer,
   result.clamped = result.value != moved;
   std::copy(answer.end() - kWriteBackSize, answer.end(), result.writeBack.begin());
   // Positions within the nine: value at 6 and 7 (third and second from the end), "W" at 3.
-  result.writeBack[6] = static_cast<std::uint8_t>(HexChar(result.value >> 4));
-  result.writeBack[7] = static_cast<std::uint8_t>(HexChar(result.value));
+  result.writeBack[6] =
+      static_cast<std::uint8_t>(HexDigitChar(static_cast<unsigned>(result.value) >> 4u));
+  result.writeBack[7] =
+      static_cast<std::uint8_t>(HexDigitChar(static_cast<unsigned>(result.value)));
   result.writeBack[3] = 'W';
   return result;
-}
-
-std::string HexString(std::span<const std::uint8_t> bytes) {
-  std::string text;
-  text.reserve(bytes.size() * 2);
-  for (const std::uint8_t byte : bytes) {
-    text.push_back(HexChar(byte >> 4));
-    text.push_back(HexChar(byte));
-  }
-  return text;
 }
 
 }  // namespace qf40::protocol

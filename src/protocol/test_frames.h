@@ -57,7 +57,4 @@ struct ReadAdjust {
 std::optional<ReadAdjust> AdjustReadValue(std::span<const std::uint8_t> answer,
                                           AdjustDirection direction, int step);
 
-// Two upper-case hex digits per byte, no separator.
-std::string HexString(std::span<const std::uint8_t> bytes);
-
 }  // namespace qf40::protocol

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "model/hex_text.h"
+
 namespace qf40::protocol {
 
 namespace {
@@ -47,7 +49,7 @@ std::string TestTransmitter::PlainSend(const Bytes& frame, bool asciiMode) {
   clock_.Sleep(kAnswerWaitMs);
   const Bytes answer = TakeAnswer();
   port_.Drain();
-  return HexString(answer);
+  return HexText(answer, "");
 }
 
 TestSendOutcome TestTransmitter::ReadValueAdjust(const Bytes& frame, AdjustDirection direction,

@@ -237,5 +237,29 @@ TEST(Help, EveryCommandHasHelpOnStdout) {
   }
 }
 
+// The tool's usage and help list each command by the very forms the command's own help opens
+// with, and a usage error repeats them.
+TEST(Help, ToolListsEveryCommandAsItsOwnHelpDoes) {
+  const std::string toolHelp = RunCli({"--help"}).out;
+  const std::string toolUsage = RunCli({}).err;
+  for (const char* command :
+       {"new", "info", "dump", "upload", "respond", "export", "import", "diff", "sheet"}) {
+    SCOPED_TRACE(command);
+    const std::string help = RunCli({command, "--help"}).out;
+    const std::string usageError = RunCli({command, "--no-such-option"}).err;
+    std::size_t start = 0;
+    for (std::size_t end; (end = help.find('\n', start)) != std::string::npos; start = end + 1) {
+      const std::string line = help.substr(start, end - start);
+      const std::size_t form = line.find("qf40-cli ");
+      if (!line.starts_with("Usage: ") && !line.starts_with("       ")) break;
+      ASSERT_NE(form, std::string::npos) << line;
+      EXPECT_NE(toolUsage.find(line.substr(form) + "\n"), std::string::npos) << line;
+      EXPECT_NE(toolHelp.find("  " + line.substr(form + 9)), std::string::npos) << line;
+      EXPECT_NE(usageError.find(line.substr(form)), std::string::npos) << line;
+    }
+    EXPECT_GT(start, 0u) << "no usage line in: " << help;
+  }
+}
+
 }  // namespace
 }  // namespace qf40::cli_test

@@ -113,6 +113,17 @@ TEST(HexText, NumberBoxesReadDecimalWith255ForText) {
   EXPECT_EQ(NumberBoxValue(U"abc"), 0xFF);
 }
 
+// One spelling of bytes as text for the test window's answer, exports and dumps.
+TEST(HexText, BytesAsUpperCasePairs) {
+  const std::vector<std::uint8_t> bytes = {0x0A, 0xFF, 0x01, 0x4D};
+  EXPECT_EQ(HexText(bytes), "0A FF 01 4D");
+  EXPECT_EQ(HexText(bytes, ""), "0AFF014D");
+  EXPECT_EQ(HexText(std::vector<std::uint8_t>{0x7E}), "7E");
+  EXPECT_EQ(HexText(std::vector<std::uint8_t>{}), "");
+  EXPECT_EQ(HexText(std::vector<std::uint8_t>{}, ""), "");
+  for (unsigned d = 0; d < 16; ++d) EXPECT_EQ(HexDigitValue(HexDigitChar(d)), static_cast<int>(d));
+}
+
 TEST(HexText, Utf8RoundTrip) {
   const std::string text = "鍵 A ← €";
   EXPECT_EQ(ToUtf8(FromUtf8(text)), text);

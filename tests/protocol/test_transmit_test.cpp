@@ -148,11 +148,6 @@ TEST(AdjustReadValue, ClampsAndBuildsTheWriteBack) {
   }
 }
 
-TEST(HexString, TwoUpperCaseDigitsPerByte) {
-  EXPECT_EQ(HexString(Bytes{0x0A, 0xFF, 0x01}), "0AFF01");
-  EXPECT_EQ(HexString(Bytes{}), "");
-}
-
 class TestTransmitterTest : public ::testing::Test {
  protected:
   FakeClock clock_;

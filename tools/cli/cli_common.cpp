@@ -1,6 +1,7 @@
 #include "cli_common.h"
 
 #include <QFile>
+#include <algorithm>
 #include <cstdio>
 
 namespace qf40::cli {
@@ -28,14 +29,32 @@ void PrintError(const QString& text) {
   WriteText(stderr, QStringLiteral("qf40-cli: ") + text + '\n');
 }
 
-int UsageError(const QString& message, const char* usage) {
+QString UsageLines(const CommandUsage& usage, bool withHint) {
+  const QStringList forms =
+      QString::fromUtf8(usage.forms).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+  QString lines;
+  for (const QString& form : forms) {
+    lines += lines.isEmpty() ? QStringLiteral("Usage: ") : QStringLiteral("       ");
+    lines += QStringLiteral("qf40-cli %1 %2").arg(QLatin1String(usage.name), form);
+    if (withHint && &form == &forms.last()) lines += QString::fromUtf8(usage.hint);
+    lines += QLatin1Char('\n');
+  }
+  return lines;
+}
+
+int UsageError(const QString& message, const CommandUsage& usage) {
+  return UsageError(message, UsageLines(usage, true));
+}
+
+int UsageError(const QString& message, const QString& usageLines) {
   PrintError(message);
-  WriteText(stderr, QString::fromUtf8(usage));
+  WriteText(stderr, usageLines);
   return kExitUsage;
 }
 
 std::optional<int> ParseCommand(QCommandLineParser& parser, const CommandLine& line,
-                                const char* usage, const char* help, qsizetype positionalCount) {
+                                const CommandUsage& usage, const char* help,
+                                qsizetype positionalCount) {
   const QCommandLineOption helpOption({QStringLiteral("h"), QStringLiteral("help")},
                                       QStringLiteral("Show this help."));
   parser.addOption(helpOption);
@@ -44,16 +63,20 @@ std::optional<int> ParseCommand(QCommandLineParser& parser, const CommandLine& l
     return UsageError(line.command + QStringLiteral(": ") + parser.errorText(), usage);
   }
   if (parser.isSet(helpOption)) {
-    PrintOut(QString::fromUtf8(help));
+    PrintOut(UsageLines(usage, false) + QString::fromUtf8(help));
     return kExitOk;
   }
+  if (positionalCount == kAnyPositionalCount) return std::nullopt;
+  return CheckPositionalCount(parser, line, usage, positionalCount);
+}
+
+std::optional<int> CheckPositionalCount(const QCommandLineParser& parser, const CommandLine& line,
+                                        const CommandUsage& usage, qsizetype positionalCount) {
   const qsizetype given = parser.positionalArguments().size();
-  if (given != positionalCount) {
-    const QString what = given < positionalCount ? QStringLiteral("missing file name")
-                                                 : QStringLiteral("too many arguments");
-    return UsageError(line.command + QStringLiteral(": ") + what, usage);
-  }
-  return std::nullopt;
+  if (given == positionalCount) return std::nullopt;
+  const QString what = given < positionalCount ? QStringLiteral("missing file name")
+                                               : QStringLiteral("too many arguments");
+  return UsageError(line.command + QStringLiteral(": ") + what, usage);
 }
 
 std::optional<std::string> FileArgument(const CommandLine& line, const QString& value) {
@@ -70,45 +93,43 @@ QString UnclearFileName(const char* command, const QString& name) {
   return QStringLiteral("%1: cannot tell which file '%2' means").arg(QLatin1String(command), name);
 }
 
-std::optional<std::string> OutputArgument(const CommandLine& line, const QString& value) {
+namespace {
+
+// The bytes given as values of -o/--output, in each spelling the parser takes ("-o X", "-oX",
+// "--output X", "--output=X"). The parser hands out decoded text only, and main needs the
+// answer without a command's parser.
+std::vector<std::string> OutputValues(const CommandLine& line) {
   const std::vector<std::string>& raw = line.rawArguments;
-  std::optional<std::string> found;
-  auto consider = [&](const std::string& candidate) {
-    if (QFile::decodeName(QByteArray::fromStdString(candidate)) != value) return true;
-    if (found && *found != candidate) return false;
-    found = candidate;
-    return true;
-  };
+  std::vector<std::string> values;
   for (std::size_t i = 0; i < raw.size(); ++i) {
     const std::string& arg = raw[i];
-    bool ok = true;
     if ((arg == "-o" || arg == "--output") && i + 1 < raw.size()) {
-      ok = consider(raw[++i]);
+      values.push_back(raw[++i]);
     } else if (arg.starts_with("--output=")) {
-      ok = consider(arg.substr(9));
+      values.push_back(arg.substr(9));
     } else if (arg.starts_with("-o") && arg.size() > 2) {
-      ok = consider(arg.substr(2));
+      values.push_back(arg.substr(2));
     }
-    if (!ok) return std::nullopt;
+  }
+  return values;
+}
+
+}  // namespace
+
+std::optional<std::string> OutputArgument(const CommandLine& line, const QString& value) {
+  std::optional<std::string> found;
+  for (const std::string& candidate : OutputValues(line)) {
+    if (QFile::decodeName(QByteArray::fromStdString(candidate)) != value) continue;
+    if (found && *found != candidate) return std::nullopt;
+    found = candidate;
   }
   return found;
 }
 
 bool NamesOutputFile(const CommandLine& line) {
-  const std::vector<std::string>& raw = line.rawArguments;
-  for (std::size_t i = 0; i < raw.size(); ++i) {
-    const std::string& arg = raw[i];
-    std::optional<std::string> value;
-    if ((arg == "-o" || arg == "--output") && i + 1 < raw.size()) {
-      value = raw[++i];
-    } else if (arg.starts_with("--output=")) {
-      value = arg.substr(9);
-    } else if (arg.starts_with("-o") && arg.size() > 2) {
-      value = arg.substr(2);
-    }
-    if (value && !IsStandardOutput(*value)) return true;
-  }
-  return false;
+  const std::vector<std::string> values = OutputValues(line);
+  return std::any_of(values.begin(), values.end(),
+                     [](const std::string& value) { return !IsStandardOutput(value); });
 }
 
 QString ProblemLine(const QString& file, int line, int column, const std::string& message) {

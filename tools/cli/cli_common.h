@@ -29,13 +29,33 @@ void WriteText(std::FILE* stream, const QString& text);
 void PrintOut(const QString& text);
 void PrintError(const QString& text);  // one line on stderr, "qf40-cli: " in front
 
+// A command's synopsis, written once for its usage errors, its help and the tool's list.
+struct CommandUsage {
+  const char* name;     // the command word
+  const char* forms;    // what may follow the word, one form a line
+  const char* hint;     // added after the last form in a usage error, or ""
+  const char* summary;  // the tool's command list says this, one line or more
+};
+
+// "Usage: qf40-cli NAME FORM\n", then "       qf40-cli NAME FORM\n" for each further form.
+QString UsageLines(const CommandUsage& usage, bool withHint);
+
 // Reports a usage error with the command's usage lines and returns kExitUsage.
-int UsageError(const QString& message, const char* usage);
+int UsageError(const QString& message, const CommandUsage& usage);
+int UsageError(const QString& message, const QString& usageLines);
 
 // Parses the arguments with the given options plus -h/--help. Returns an exit code when the
-// command has nothing more to do (help shown, usage error), otherwise the parser is ready.
+// command has nothing more to do (help shown: the usage lines, then `help`; usage error),
+// otherwise the parser is ready. kAnyPositionalCount leaves the count to the command, for one
+// whose options decide it (CheckPositionalCount).
+inline constexpr qsizetype kAnyPositionalCount = -1;
 std::optional<int> ParseCommand(QCommandLineParser& parser, const CommandLine& line,
-                                const char* usage, const char* help, qsizetype positionalCount);
+                                const CommandUsage& usage, const char* help,
+                                qsizetype positionalCount);
+
+// A usage error's exit code when the parsed arguments hold another count of file names.
+std::optional<int> CheckPositionalCount(const QCommandLineParser& parser, const CommandLine& line,
+                                        const CommandUsage& usage, qsizetype positionalCount);
 
 // The bytes of a file-name argument as the user gave them, so that a name that is not valid
 // UTF-8 still names that very file. Empty when two different arguments read alike.

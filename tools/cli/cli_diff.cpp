@@ -7,13 +7,12 @@
 #include "project_source.h"
 
 namespace qf40::cli {
+const CommandUsage kDiffUsage{"diff", "A B\n", "   (each a .qfe file or its .json export)",
+                              "the fields in which two projects (.qfe or .json) differ\n"};
+
 namespace {
 
-constexpr const char* kDiffUsage =
-    "Usage: qf40-cli diff A B   (each a .qfe file or its .json export)\n";
-
 constexpr const char* kDiffHelp =
-    "Usage: qf40-cli diff A B\n"
     "Compares two projects field by field. Each side is a project file or the JSON text\n"
     "'qf40-cli export' writes; a name ending in .json is read as JSON, any other as a project\n"
     "file.\n"

@@ -13,12 +13,12 @@
 #include "record_json.h"
 
 namespace qf40::cli {
+const CommandUsage kDumpUsage{"dump", "--json FILE\n", "",
+                              "every record of FILE with its fields, as JSON\n"};
+
 namespace {
 
-constexpr const char* kDumpUsage = "Usage: qf40-cli dump --json FILE\n";
-
 constexpr const char* kDumpHelp =
-    "Usage: qf40-cli dump --json FILE\n"
     "Writes FILE as the editor reads it, as one JSON object on stdout. JSON is the only form:\n"
     "without --json the command stops with a usage error.\n"
     "\n"

@@ -9,12 +9,12 @@
 #include "project_source.h"
 
 namespace qf40::cli {
+const CommandUsage kExportUsage{"export", "FILE.qfe [-o OUT.json]\n", "",
+                                "the project as stable JSON text for version control\n"};
+
 namespace {
 
-constexpr const char* kExportUsage = "Usage: qf40-cli export FILE.qfe [-o OUT.json]\n";
-
 constexpr const char* kExportHelp =
-    "Usage: qf40-cli export FILE.qfe [-o OUT.json]\n"
     "Writes the project in FILE.qfe as JSON text that can be kept in version control and\n"
     "reviewed. The same file always gives the same text, and 'qf40-cli import' turns the text\n"
     "back into the same file, byte for byte.\n"

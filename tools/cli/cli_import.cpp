@@ -10,12 +10,12 @@
 #include "project_source.h"
 
 namespace qf40::cli {
+const CommandUsage kImportUsage{"import", "FILE.json -o OUT.qfe\n", "",
+                                "the project file back from that text, byte for byte\n"};
+
 namespace {
 
-constexpr const char* kImportUsage = "Usage: qf40-cli import FILE.json -o OUT.qfe\n";
-
 constexpr const char* kImportHelp =
-    "Usage: qf40-cli import FILE.json -o OUT.qfe\n"
     "Writes the project file that FILE.json describes, in the form 'qf40-cli export' writes\n"
     "(see 'qf40-cli export --help'). Export then import gives the original file byte for\n"
     "byte.\n"

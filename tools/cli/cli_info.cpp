@@ -14,12 +14,12 @@
 #include "text/Cp950.h"
 
 namespace qf40::cli {
+const CommandUsage kInfoUsage{"info", "FILE\n", "",
+                              "whether the editor accepts FILE, its mode word, layout and keys\n"};
+
 namespace {
 
-constexpr const char* kInfoUsage = "Usage: qf40-cli info FILE\n";
-
 constexpr const char* kInfoHelp =
-    "Usage: qf40-cli info FILE\n"
     "Says whether the editor accepts FILE as a project and describes what it holds.\n"
     "\n"
     "Output (stdout), one item a line:\n"

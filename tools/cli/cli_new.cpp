@@ -7,12 +7,13 @@
 #include "model/project_document.h"
 
 namespace qf40::cli {
+const CommandUsage kNewUsage{"new", "--layout N FILE\n", "   (N is 0 to 13)",
+                             "write the file a freshly started editor saves after\n"
+                             "File > New > layout N (0 to 13)\n"};
+
 namespace {
 
-constexpr const char* kNewUsage = "Usage: qf40-cli new --layout N FILE   (N is 0 to 13)\n";
-
 constexpr const char* kNewHelp =
-    "Usage: qf40-cli new --layout N FILE\n"
     "Writes FILE as a freshly started editor saves it after File > New > model > layout N:\n"
     "an empty key table with key 1 prepared for editing, the layout's panel header in slot 63,\n"
     "the start-up line settings (9600 baud, 8 data bits, parity unselected, 1 stop bit),\n"

@@ -16,12 +16,12 @@
 #include "serial/serial_port.h"
 
 namespace qf40::cli {
+const CommandUsage kRespondUsage{"respond", "FILE --port DEVICE [--baud N]\n", "",
+                                 "answer a panel's key frames with FILE's replies until stopped\n"};
+
 namespace {
 
-constexpr const char* kRespondUsage = "Usage: qf40-cli respond FILE --port DEVICE [--baud N]\n";
-
 constexpr const char* kRespondHelp =
-    "Usage: qf40-cli respond FILE --port DEVICE [--baud N]\n"
     "Answers a panel's key frames as the test dialog does, for bench tests of a loaded panel:\n"
     "loads FILE as the editor would, opens DEVICE (19200 baud, 8 data bits, no parity, one stop\n"
     "bit unless --baud) and, for each chunk of bytes that arrives, finds the first key whose TX\n"

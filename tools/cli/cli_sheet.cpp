@@ -16,13 +16,13 @@
 #include "sheet/KeySheetPages.h"
 
 namespace qf40::cli {
+const CommandUsage kSheetUsage{"sheet", "FILE -o OUT.pdf [--all-keys] [--paper a4|letter]\n", "",
+                               "the key sheet of a project (.qfe or .json) as a PDF to print\n"
+                               "and hand over; '-o -' writes it to stdout\n"};
+
 namespace {
 
-constexpr const char* kSheetUsage =
-    "Usage: qf40-cli sheet FILE -o OUT.pdf [--all-keys] [--paper a4|letter]\n";
-
 constexpr const char* kSheetHelp =
-    "Usage: qf40-cli sheet FILE -o OUT.pdf [--all-keys] [--paper a4|letter]\n"
     "Writes the key sheet of the project in FILE (.qfe, or its JSON text when the name ends\n"
     "in .json) as a PDF: a header with the file, the panel, the transmission settings, the\n"
     "three global values, the date and the version; the keypad as it looks; and a table of\n"

@@ -12,18 +12,21 @@
 #include "protocol/upload_runner.h"
 #include "serial/serial_port.h"
 #include "site_upload_command.h"
+#include "slot_progress.h"
 #include "upload_jobs.h"
 
 namespace qf40::cli {
+const CommandUsage kUploadUsage{
+    "upload",
+    "FILE --port DEVICE [--port DEVICE ...] [--json] [--retry N]\n"
+    "--plan PLAN [--json] [--retry N]\n",
+    "",
+    "upload FILE to the panel on DEVICE as the editor's \"載入\" does;\n"
+    "several --port, or --plan PLAN, load many panels at once\n"};
+
 namespace {
 
-constexpr const char* kUploadUsage =
-    "Usage: qf40-cli upload FILE --port DEVICE [--port DEVICE ...] [--json] [--retry N]\n"
-    "       qf40-cli upload --plan PLAN [--json] [--retry N]\n";
-
 constexpr const char* kUploadHelp =
-    "Usage: qf40-cli upload FILE --port DEVICE [--port DEVICE ...] [--json] [--retry N]\n"
-    "       qf40-cli upload --plan PLAN [--json] [--retry N]\n"
     "Loads FILE as the editor opens it and uploads it to the panel on DEVICE (any serial device\n"
     "path: /dev/ttyUSB0, /dev/serial/by-id/..., a pseudo-terminal; or COM1 to COM8 as the\n"
     "editor maps them), at 19200 baud, 8 data bits, no parity, one stop bit. The panel receives\n"
@@ -82,7 +85,7 @@ class ProgressPrinter {
       if (terminal_) {
         DrawBar();
       } else if (shownSlots_ % kLineEverySlots == 0) {
-        PrintOut(QStringLiteral("slots acknowledged: %1/64\n").arg(shownSlots_));
+        PrintOut(SlotsAcknowledged(shownSlots_) + '\n');
       }
     }
     std::fflush(stdout);
@@ -91,16 +94,15 @@ class ProgressPrinter {
   void End(const protocol::UploadReport& report, const std::string& device) {
     EndBar();
     if (!terminal_ && shownSlots_ % kLineEverySlots != 0) {
-      PrintOut(QStringLiteral("slots acknowledged: %1/64\n").arg(shownSlots_));
+      PrintOut(SlotsAcknowledged(shownSlots_) + '\n');
     }
     // A lost device is the cable or adapter, not a silent panel.
     const QString text =
         report.deviceLost
-            ? QStringLiteral("%1: %2, slots acknowledged: %3/64")
+            ? QStringLiteral("%1: %2, %3")
                   .arg(QString::fromUtf8(protocol::kDeviceLostText.data(),
                                          static_cast<qsizetype>(protocol::kDeviceLostText.size())),
-                       QString::fromStdString(device))
-                  .arg(report.slotsAcknowledged)
+                       QString::fromStdString(device), SlotsAcknowledged(report.slotsAcknowledged))
             : QString::fromUtf8(protocol::StatusText(report.status));
     if (report.status == protocol::UploadStatus::Succeeded) {
       PrintOut(text + '\n');
@@ -112,10 +114,8 @@ class ProgressPrinter {
 
  private:
   void DrawBar() {
-    const int filled = shownSlots_ * kBarWidth / protocol::kUploadSlots;
-    PrintOut(QStringLiteral("\r[%1%2] %3/64")
-                 .arg(QString(filled, '#'), QString(kBarWidth - filled, '-'))
-                 .arg(shownSlots_));
+    PrintOut(
+        QStringLiteral("\r%1 %2").arg(SlotBar(shownSlots_, kBarWidth), SlotCount(shownSlots_)));
     barOpen_ = true;
   }
   void EndBar() {
@@ -151,12 +151,6 @@ int UploadToOnePanel(const PanelJob& job) {
   return end.status == protocol::UploadStatus::Succeeded ? kExitOk : kExitFailed;
 }
 
-bool PlanGiven(const CommandLine& line) {
-  return std::any_of(line.arguments.begin(), line.arguments.end(), [](const QString& argument) {
-    return argument == QStringLiteral("--plan") || argument.startsWith(QStringLiteral("--plan="));
-  });
-}
-
 }  // namespace
 
 int RunUpload(const CommandLine& line) {
@@ -170,9 +164,10 @@ int RunUpload(const CommandLine& line) {
   const QCommandLineOption retryOption(QStringLiteral("retry"), QStringLiteral("Tries again."),
                                        QStringLiteral("N"));
   parser.addOptions({portOption, planOption, jsonOption, retryOption});
-  const bool planned = PlanGiven(line);
-  if (auto done = ParseCommand(parser, line, kUploadUsage, kUploadHelp, planned ? 0 : 1))
+  if (auto done = ParseCommand(parser, line, kUploadUsage, kUploadHelp, kAnyPositionalCount))
     return *done;
+  const bool planned = parser.isSet(planOption);
+  if (auto done = CheckPositionalCount(parser, line, kUploadUsage, planned ? 0 : 1)) return *done;
 
   SiteOptions options;
   options.json = parser.isSet(jsonOption);

@@ -5,6 +5,16 @@
 
 namespace qf40::cli {
 
+extern const CommandUsage kNewUsage;
+extern const CommandUsage kInfoUsage;
+extern const CommandUsage kDumpUsage;
+extern const CommandUsage kUploadUsage;
+extern const CommandUsage kRespondUsage;
+extern const CommandUsage kExportUsage;
+extern const CommandUsage kImportUsage;
+extern const CommandUsage kDiffUsage;
+extern const CommandUsage kSheetUsage;
+
 int RunNew(const CommandLine& line);
 int RunInfo(const CommandLine& line);
 int RunDump(const CommandLine& line);

@@ -3,11 +3,10 @@
 namespace qf40::cli {
 namespace {
 
+// Either case, unlike a data cell.
 int DigitValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  return -1;
+  const char upper = c >= 'a' && c <= 'f' ? static_cast<char>(c - 'a' + 'A') : c;
+  return HexDigitValue(static_cast<unsigned char>(upper));
 }
 
 // Two characters of the text for a message; anything but printable ASCII as '?'.
@@ -24,18 +23,6 @@ std::string Bytes(std::size_t count) {
 }
 
 }  // namespace
-
-std::string HexText(std::span<const std::uint8_t> bytes) {
-  static constexpr char kDigits[] = "0123456789ABCDEF";
-  std::string text;
-  text.reserve(bytes.size() * 3);
-  for (const std::uint8_t b : bytes) {
-    if (!text.empty()) text += ' ';
-    text += kDigits[b >> 4];
-    text += kDigits[b & 0x0F];
-  }
-  return text;
-}
 
 HexParse ParseHexText(std::string_view text, std::size_t expected) {
   HexParse result;

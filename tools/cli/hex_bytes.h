@@ -1,4 +1,5 @@
-// Bytes as the hex text of exports and dumps: upper-case pairs separated by one blank.
+// Reading the hex text of exports back: upper-case pairs separated by one blank, as
+// qf40::HexText writes them.
 #pragma once
 
 #include <cstdint>
@@ -7,10 +8,9 @@
 #include <string_view>
 #include <vector>
 
-namespace qf40::cli {
+#include "model/hex_text.h"
 
-// "4D 33 30 35".
-std::string HexText(std::span<const std::uint8_t> bytes);
+namespace qf40::cli {
 
 struct HexParse {
   std::vector<std::uint8_t> bytes;

@@ -9,40 +9,13 @@
 
 namespace {
 
-constexpr const char* kToolUsage =
-    "Usage: qf40-cli new --layout N FILE\n"
-    "       qf40-cli info FILE\n"
-    "       qf40-cli dump --json FILE\n"
-    "       qf40-cli upload FILE --port DEVICE [--port DEVICE ...] | --plan PLAN\n"
-    "       qf40-cli respond FILE --port DEVICE [--baud N]\n"
-    "       qf40-cli export FILE.qfe [-o OUT.json]\n"
-    "       qf40-cli import FILE.json -o OUT.qfe\n"
-    "       qf40-cli diff A B\n"
-    "       qf40-cli sheet FILE -o OUT.pdf [--all-keys] [--paper a4|letter]\n"
-    "       qf40-cli --version\n"
-    "Run 'qf40-cli --help' or 'qf40-cli COMMAND --help' for more.\n";
-
-constexpr const char* kToolHelp =
+constexpr const char* kToolHelpHead =
     "Usage: qf40-cli COMMAND [OPTIONS] FILE\n"
     "Makes, checks and shows qf40 project files (.qfe) as the editor reads and writes them.\n"
     "\n"
-    "Commands:\n"
-    "  new --layout N FILE   write the file a freshly started editor saves after\n"
-    "                        File > New > layout N (0 to 13)\n"
-    "  info FILE             whether the editor accepts FILE, its mode word, layout and keys\n"
-    "  dump --json FILE      every record of FILE with its fields, as JSON\n"
-    "  upload FILE --port DEVICE [--port DEVICE ...]\n"
-    "                        upload FILE to the panel on DEVICE as the editor's \"載入\" does;\n"
-    "                        several --port, or --plan PLAN, load many panels at once\n"
-    "  respond FILE --port DEVICE [--baud N]\n"
-    "                        answer a panel's key frames with FILE's replies until stopped\n"
-    "  export FILE.qfe [-o OUT.json]\n"
-    "                        the project as stable JSON text for version control\n"
-    "  import FILE.json -o OUT.qfe\n"
-    "                        the project file back from that text, byte for byte\n"
-    "  diff A B              the fields in which two projects (.qfe or .json) differ\n"
-    "  sheet FILE -o OUT.pdf the key sheet of a project (.qfe or .json) as a PDF to print\n"
-    "                        and hand over; '-o -' writes it to stdout\n"
+    "Commands:\n";
+
+constexpr const char* kToolHelpTail =
     "  --version             the version\n"
     "\n"
     "Exit status: 0 done (file accepted), 1 file refused or not written, 2 usage error;\n"
@@ -57,23 +30,60 @@ constexpr const char* kToolHelp =
 enum class Stdout { Result, Commentary, ResultUnlessOutputFile };
 
 struct Command {
-  const char* name;
+  const qf40::cli::CommandUsage& usage;
   int (*run)(const qf40::cli::CommandLine&);
   Stdout output;
   int outputFailure = qf40::cli::kExitFailed;  // the exit code when a result cannot be written
 };
 
-constexpr Command kCommands[] = {
-    {"new", qf40::cli::RunNew, Stdout::Commentary},
-    {"info", qf40::cli::RunInfo, Stdout::Result},
-    {"dump", qf40::cli::RunDump, Stdout::Result},
-    {"export", qf40::cli::RunExport, Stdout::ResultUnlessOutputFile},
-    {"import", qf40::cli::RunImport, Stdout::ResultUnlessOutputFile},
-    {"diff", qf40::cli::RunDiff, Stdout::Result, qf40::cli::kExitUsage},
-    {"upload", qf40::cli::RunUpload, Stdout::Commentary},
-    {"respond", qf40::cli::RunRespond, Stdout::Commentary},
-    {"sheet", qf40::cli::RunSheet, Stdout::ResultUnlessOutputFile},
+// In the order the tool's usage and help list them.
+const Command kCommands[] = {
+    {qf40::cli::kNewUsage, qf40::cli::RunNew, Stdout::Commentary},
+    {qf40::cli::kInfoUsage, qf40::cli::RunInfo, Stdout::Result},
+    {qf40::cli::kDumpUsage, qf40::cli::RunDump, Stdout::Result},
+    {qf40::cli::kUploadUsage, qf40::cli::RunUpload, Stdout::Commentary},
+    {qf40::cli::kRespondUsage, qf40::cli::RunRespond, Stdout::Commentary},
+    {qf40::cli::kExportUsage, qf40::cli::RunExport, Stdout::ResultUnlessOutputFile},
+    {qf40::cli::kImportUsage, qf40::cli::RunImport, Stdout::ResultUnlessOutputFile},
+    {qf40::cli::kDiffUsage, qf40::cli::RunDiff, Stdout::Result, qf40::cli::kExitUsage},
+    {qf40::cli::kSheetUsage, qf40::cli::RunSheet, Stdout::ResultUnlessOutputFile},
 };
+
+// Every command's usage lines, then the tool's own.
+QString ToolUsage() {
+  QString lines;
+  for (const Command& command : kCommands) lines += qf40::cli::UsageLines(command.usage, false);
+  lines.replace(QStringLiteral("\nUsage: "), QStringLiteral("\n       "));
+  return lines + QStringLiteral(
+                     "       qf40-cli --version\n"
+                     "Run 'qf40-cli --help' or 'qf40-cli COMMAND --help' for more.\n");
+}
+
+// The command list of the tool's help: a short form and its summary on one line, longer forms
+// on lines of their own with the summary below.
+QString ToolHelp() {
+  constexpr qsizetype kSummaryColumn = 24;
+  QString help = QString::fromUtf8(kToolHelpHead);
+  for (const Command& command : kCommands) {
+    const QStringList forms =
+        QString::fromUtf8(command.usage.forms).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    const QStringList summary =
+        QString::fromUtf8(command.usage.summary).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    QString pending;
+    for (const QString& form : forms) {
+      if (!pending.isEmpty()) help += pending + QLatin1Char('\n');
+      pending = QStringLiteral("  %1 %2").arg(QLatin1String(command.usage.name), form);
+    }
+    const bool fits = forms.size() == 1 && pending.size() < kSummaryColumn - 1;
+    if (!fits) help += pending + QLatin1Char('\n');
+    for (const QString& line : summary) {
+      help +=
+          (fits && &line == &summary.first() ? pending : QString()).leftJustified(kSummaryColumn) +
+          line + QLatin1Char('\n');
+    }
+  }
+  return help + QString::fromUtf8(kToolHelpTail);
+}
 
 // A result that could not be written is a failure, not a success with nothing to show; words
 // about work that was done (a file written, a panel loaded) cannot undo it.
@@ -97,11 +107,11 @@ int FinishOutput(int exitCode, const Command& command, const qf40::cli::CommandL
 
 int main(int argc, char** argv) {
   using namespace qf40::cli;
-  if (argc < 2) return UsageError(QStringLiteral("no command given"), kToolUsage);
+  if (argc < 2) return UsageError(QStringLiteral("no command given"), ToolUsage());
   const char* command = argv[1];
   if (std::strcmp(command, "-h") == 0 || std::strcmp(command, "--help") == 0 ||
       std::strcmp(command, "help") == 0) {
-    PrintOut(QString::fromUtf8(kToolHelp));
+    PrintOut(ToolHelp());
     return kExitOk;
   }
   if (std::strcmp(command, "--version") == 0) {
@@ -110,11 +120,11 @@ int main(int argc, char** argv) {
     return std::fflush(stdout) == 0 && !std::ferror(stdout) ? kExitOk : kExitFailed;
   }
   for (const Command& known : kCommands) {
-    if (std::strcmp(command, known.name) == 0) {
+    if (std::strcmp(command, known.usage.name) == 0) {
       const CommandLine line = MakeCommandLine(argc, argv);
       return FinishOutput(known.run(line), known, line);
     }
   }
   return UsageError(QStringLiteral("unknown command '%1'").arg(QString::fromLocal8Bit(command)),
-                    kToolUsage);
+                    ToolUsage());
 }

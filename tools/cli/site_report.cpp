@@ -8,6 +8,8 @@
 
 #include "cli_common.h"
 #include "json_writer.h"
+#include "slot_progress.h"
+#include "terminal_width.h"
 
 namespace qf40::cli {
 namespace {
@@ -27,21 +29,8 @@ QString StatusLine(const PanelState& state) {
   return FirstLine(protocol::StatusText(state.report.status));
 }
 
-// Columns a text takes on a terminal: East Asian wide characters take two.
-int DisplayWidth(const QString& text) {
-  int width = 0;
-  for (const char32_t c : text.toUcs4()) {
-    const bool wide = (c >= 0x1100 && c <= 0x115F) || (c >= 0x2E80 && c <= 0xA4CF) ||
-                      (c >= 0xAC00 && c <= 0xD7A3) || (c >= 0xF900 && c <= 0xFAFF) ||
-                      (c >= 0xFE30 && c <= 0xFE4F) || (c >= 0xFF00 && c <= 0xFF60) ||
-                      (c >= 0xFFE0 && c <= 0xFFE6);
-    width += wide ? 2 : 1;
-  }
-  return width;
-}
-
 QString Padded(const QString& text, int width) {
-  return text + QString(std::max(0, width - DisplayWidth(text)), QLatin1Char(' '));
+  return text + QString(std::max(0, width - TerminalWidth(text)), QLatin1Char(' '));
 }
 
 QString Seconds(const PanelState& state) {
@@ -93,21 +82,18 @@ void SiteProgress::Redraw(const std::vector<PanelState>& states) {
   int deviceWidth = 0;
   int fileWidth = 0;
   for (const PanelName& name : names_) {
-    deviceWidth = std::max(deviceWidth, DisplayWidth(name.device));
-    fileWidth = std::max(fileWidth, DisplayWidth(name.file));
+    deviceWidth = std::max(deviceWidth, TerminalWidth(name.device));
+    fileWidth = std::max(fileWidth, TerminalWidth(name.file));
   }
   QString text;
   if (drawn_) text += QStringLiteral("\x1b[%1A").arg(names_.size());  // back to the first line
   for (std::size_t i = 0; i < names_.size(); ++i) {
     const PanelState& state = states[i];
     const int acknowledged = state.report.slotsAcknowledged;
-    const int filled = acknowledged * kSiteBarWidth / protocol::kUploadSlots;
-    text += QStringLiteral("\r\x1b[K%1  %2  [%3%4] %5/64  %6\n")
+    text += QStringLiteral("\r\x1b[K%1  %2  %3 %4  %5\n")
                 .arg(Padded(names_[i].device, deviceWidth), Padded(names_[i].file, fileWidth),
-                     QString(filled, QLatin1Char('#')),
-                     QString(kSiteBarWidth - filled, QLatin1Char('-')))
-                .arg(acknowledged, 2)
-                .arg(StatusLine(state));
+                     SlotBar(acknowledged, kSiteBarWidth), SlotCount(acknowledged, 2),
+                     StatusLine(state));
   }
   drawn_ = true;
   WriteText(stream_, text);
@@ -127,7 +113,7 @@ void SiteProgress::PrintChange(const PanelEvent& event) {
   const int acknowledged = now.report.slotsAcknowledged;
   if (acknowledged != before.report.slotsAcknowledged && acknowledged % kSiteLineEverySlots == 0 &&
       acknowledged > 0) {
-    WriteText(stream_, device + QStringLiteral("slots acknowledged: %1/64\n").arg(acknowledged));
+    WriteText(stream_, device + SlotsAcknowledged(acknowledged) + QLatin1Char('\n'));
   }
   before = now;
 }
@@ -139,14 +125,13 @@ QString SummaryTable(const std::vector<PanelName>& names, const std::vector<Pane
   std::vector<std::array<QString, 6>> rows;
   rows.push_back({headers[0], headers[1], headers[2], headers[3], headers[4], headers[5]});
   for (std::size_t i = 0; i < names.size(); ++i) {
-    rows.push_back({names[i].device, names[i].file,
-                    QStringLiteral("%1/64").arg(states[i].report.slotsAcknowledged),
+    rows.push_back({names[i].device, names[i].file, SlotCount(states[i].report.slotsAcknowledged),
                     Seconds(states[i]), QString::number(states[i].tries), OutcomeText(states[i])});
   }
   std::array<int, 6> widths{};
   for (const auto& row : rows) {
     for (std::size_t c = 0; c < row.size(); ++c) {
-      widths[c] = std::max(widths[c], DisplayWidth(row[c]));
+      widths[c] = std::max(widths[c], TerminalWidth(row[c]));
     }
   }
   QString table;
