@@ -187,8 +187,8 @@ TEST_F(LayoutTest, RightClickOnThePictureOpensTheKeyPopup) {
 
 TEST_F(LayoutTest, NoKeyIsHitBeforeALayoutIsApplied) {
   ASSERT_EQ(form().KeyCount(), 0);
-  form().M305PictureMouseDown(Qt::LeftButton, Qt::NoModifier, 45, 80);
-  form().M705PictureMouseDown(Qt::LeftButton, Qt::NoModifier, 60, 60);
+  form().KeypadPicturePressed(qf40::PanelModel::M305, Qt::LeftButton, Qt::NoModifier, 45, 80);
+  form().KeypadPicturePressed(qf40::PanelModel::M705, Qt::LeftButton, Qt::NoModifier, 60, 60);
   EXPECT_EQ(session().CurrentKey(), -1);
 }
 
