@@ -8,24 +8,16 @@
 #include <string>
 #include <vector>
 
-#include "app/dialogs/PortLineSettingsDialog.h"
-#include "app/dialogs/KeyLineSettingsDialog.h"
-#include "app/dialogs/Dialogs.h"
 #include "app/desktop/EditorCommandLine.h"
 #include "app/desktop/EditorSettings.h"
 #include "app/desktop/FileNames.h"
-#include "app/dialogs/OnScreenKeyboard.h"
-#include "app/window/EditorWindow.h"
-#include "app/dialogs/AccountDialog.h"
 #include "app/desktop/QtTranslations.h"
-#include "app/dialogs/TestDialog.h"
-#include "app/dialogs/UploadDialog.h"
+#include "app/dialogs/Dialogs.h"
 #include "app/texts/MessageTexts.h"
 #include "app/texts/VersionInfo.h"
-#include "link/serial_link.h"
-#include "protocol/clock.h"
+#include "app/window/EditorProgram.h"
+#include "app/window/EditorWindow.h"
 #include "qf40_version.h"
-#include "serial/serial_port.h"
 
 namespace {
 
@@ -85,36 +77,20 @@ int main(int argc, char* argv[]) {
 
   QtDialogs dialogs;
   try {
-    qf40::serial::SerialPort port;
-    qf40::SerialLink link(port);
-    qf40::protocol::SteadyClock clock;
-    // QF40_SERVICE=1 shows the service view for technicians.
-    app::EditorSettings settings(app::EditorSettings::DefaultFile());
-    EditorWindow form1(port, link, clock, dialogs, settings, nullptr,
-                 EditorWindow::ViewFromSetting(qEnvironmentVariable("QF40_SERVICE")));
-    app::UploadDialog form5(form1, link, clock, dialogs, &form1);
-    form1.SetUploadDialog(&form5);
-    app::TestDialog form3(form1, link, clock, &form1);
-    app::KeyLineSettingsDialog form2(form1, dialogs, &form1);
-    app::PortLineSettingsDialog form6(port, &form1);
-    app::OnScreenKeyboard form4(form1, &form1);
-    app::AccountDialog form7(&form1);
-    form1.SetTestDialog(&form3);
-    form1.SetLineSettingsDialog(&form2);
-    form1.SetKeyboard(&form4);
-    form3.SetBaudDialog(&form6);
-    form6.SetBaudDisplay([&form3](const QString& baud) { form3.SetBaudText(baud); });
-    form1.SetAccountDialog(&form7);
+    app::EditorProgram program(
+        dialogs, app::EditorSettings::DefaultFile(),
+        app::EditorWindow::ViewFromSetting(qEnvironmentVariable("QF40_SERVICE")));
+    app::EditorWindow& window = program.Window();
 
-    QObject::connect(&form1, &EditorWindow::Closed, &application, &QApplication::quit,
+    QObject::connect(&window, &app::EditorWindow::Closed, &application, &QApplication::quit,
                      Qt::QueuedConnection);
-    form1.show();
+    window.show();
     // A file named on the command line opens once the window is up, as "開啟舊檔" would.
     if (!commandLine.file.empty()) {
       QMetaObject::invokeMethod(
-          &form1,
-          [&form1, file = app::FileNameFromBytes(QByteArray::fromStdString(commandLine.file))] {
-            form1.OpenProjectFile(file);
+          &window,
+          [&window, file = app::FileNameFromBytes(QByteArray::fromStdString(commandLine.file))] {
+            window.OpenProjectFile(file);
           },
           Qt::QueuedConnection);
     }

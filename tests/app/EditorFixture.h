@@ -21,9 +21,9 @@
 #include <memory>
 #include <string>
 
-#include "app/window/EditorWindow.h"
 #include "app/ScratchSettings.h"
 #include "app/ScriptedDialogs.h"
+#include "app/window/EditorWindow.h"
 #include "link/serial_link.h"
 #include "protocol/clock.h"
 #include "serial/serial_port.h"
@@ -32,6 +32,7 @@
 
 namespace test {
 
+using app::EditorWindow;
 using Answer = Dialogs::Answer;
 using qf40::test_support::PseudoTerminal;
 using qf40::test_support::Record;
@@ -75,8 +76,8 @@ class EditorTest : public ::testing::Test {
     port_ = std::make_unique<qf40::serial::SerialPort>();
     link_ = std::make_unique<qf40::SerialLink>(*port_);
     form_ = std::make_unique<EditorWindow>(*port_, testPort ? *testPort : *link_,
-                                     testClock ? *testClock : clock_, dialogs,
-                                     scratchSettings.Settings(), nullptr, windowView);
+                                           testClock ? *testClock : clock_, dialogs,
+                                           scratchSettings.Settings(), nullptr, windowView);
     form_->show();
     form_->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(form_.get()));

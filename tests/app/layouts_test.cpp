@@ -185,10 +185,28 @@ TEST_F(LayoutTest, RightClickOnThePictureOpensTheKeyPopup) {
   KeyPopup()->hide();
 }
 
+// The cover hides every picture at start, so none is drawn before its layout is first shown; a
+// picture drawn once is kept, not drawn again.
+TEST_F(LayoutTest, AKeypadPictureIsDrawnWhenItsLayoutIsFirstShownAndKept) {
+  for (int layout = 0; layout < 14; ++layout) {
+    EXPECT_TRUE(Picture(layout)->pixmap().isNull()) << layout;
+  }
+  NewProject(2);
+  ASSERT_FALSE(Picture(2)->pixmap().isNull());
+  const qint64 drawn = Picture(2)->pixmap().cacheKey();
+  NewProject(9);
+  EXPECT_FALSE(Picture(9)->pixmap().isNull());
+  NewProject(2);
+  EXPECT_EQ(Picture(2)->pixmap().cacheKey(), drawn);
+  for (int layout : {0, 1, 3, 4, 5, 6, 7, 8, 10, 11, 12, 13}) {
+    EXPECT_TRUE(Picture(layout)->pixmap().isNull()) << layout;
+  }
+}
+
 TEST_F(LayoutTest, NoKeyIsHitBeforeALayoutIsApplied) {
   ASSERT_EQ(form().KeyCount(), 0);
-  form().M305PictureMouseDown(Qt::LeftButton, Qt::NoModifier, 45, 80);
-  form().M705PictureMouseDown(Qt::LeftButton, Qt::NoModifier, 60, 60);
+  form().KeypadPicturePressed(qf40::PanelModel::M305, Qt::LeftButton, Qt::NoModifier, 45, 80);
+  form().KeypadPicturePressed(qf40::PanelModel::M705, Qt::LeftButton, Qt::NoModifier, 60, 60);
   EXPECT_EQ(session().CurrentKey(), -1);
 }
 

@@ -19,13 +19,13 @@
 #include <string>
 #include <vector>
 
-#include "app/dialogs/PortLineSettingsDialog.h"
-#include "app/desktop/EditorSettings.h"
 #include "app/EventsWaiting.h"
-#include "app/window/EditorWindow.h"
-#include "app/dialogs/OtherPortDialog.h"
-#include "app/texts/PortTexts.h"
 #include "app/ScriptedDialogs.h"
+#include "app/desktop/EditorSettings.h"
+#include "app/dialogs/OtherPortDialog.h"
+#include "app/dialogs/PortLineSettingsDialog.h"
+#include "app/texts/PortTexts.h"
+#include "app/window/EditorWindow.h"
 #include "link/serial_link.h"
 #include "protocol/clock.h"
 #include "serial/serial_port.h"
@@ -34,6 +34,7 @@
 
 namespace {
 
+using app::EditorWindow;
 using qf40::serial::OpenFailure;
 using qf40::serial::PortMessage;
 using qf40::test_support::PseudoTerminal;

@@ -62,7 +62,8 @@ class UploadDialogTest : public ::testing::Test {
     ::setenv("QF40_COM1", device.c_str(), 1);
     port_ = std::make_unique<qf40::serial::SerialPort>();
     link_ = std::make_unique<qf40::SerialLink>(*port_);
-    form_ = std::make_unique<EditorWindow>(*port_, *link_, clock_, dialogs_, settings_.Settings());
+    form_ =
+        std::make_unique<app::EditorWindow>(*port_, *link_, clock_, dialogs_, settings_.Settings());
     upload_ = std::make_unique<app::UploadDialog>(*form_, *link_, clock_, dialogs_, form_.get());
     form_->SetUploadDialog(upload_.get());
     form_->show();
@@ -101,7 +102,7 @@ class UploadDialogTest : public ::testing::Test {
   std::unique_ptr<qf40::serial::SerialPort> port_;
   std::unique_ptr<qf40::SerialLink> link_;
   qf40::protocol::SteadyClock clock_;
-  std::unique_ptr<EditorWindow> form_;
+  std::unique_ptr<app::EditorWindow> form_;
   std::unique_ptr<app::UploadDialog> upload_;
 };
 

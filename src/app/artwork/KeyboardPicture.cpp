@@ -1,3 +1,4 @@
+// The pictures of the on-screen keyboard's keys.
 #include <QPainter>
 
 #include "app/artwork/Artwork.h"

@@ -1,3 +1,4 @@
+// The cell rules of the data cells: hex bytes and decimal bytes.
 #include "app/window/CellValidators.h"
 
 namespace app {

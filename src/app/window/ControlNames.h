@@ -1,7 +1,15 @@
-// Which "Edit<n>" control shows which key-name cell and which data cell.
+// Which "Edit<n>" control shows which key-name cell and which data cell, and the cell groups.
 #pragma once
 
+#include "model/cell_text.h"
+
 namespace app {
+
+// The hex cell groups by what they hold, as the model defines them.
+inline constexpr qf40::HexCellGroup kTxCells = qf40::kHexCellGroups[0];      // count and TX bytes
+inline constexpr qf40::HexCellGroup kTxTailCells = qf40::kHexCellGroups[1];  // beyond the count
+inline constexpr qf40::HexCellGroup kRx1Cells = qf40::kHexCellGroups[2];     // first reply row
+inline constexpr qf40::HexCellGroup kRx2Cells = qf40::kHexCellGroups[3];     // second reply row
 
 // Key-name cell of slot 0..63: Edit1..Edit32, Edit97, Edit119..Edit149.
 constexpr int NameCellNumber(int slot) {

@@ -1,3 +1,4 @@
+// The editor window: its build order, title and unsaved mark, port messages and closing.
 #include "app/window/EditorWindow.h"
 #include "app/texts/MessageTexts.h"
 
@@ -14,21 +15,23 @@
 #include <QSignalBlocker>
 #include <QUndoStack>
 
-#include "app/dialogs/Dialogs.h"
 #include "app/desktop/EditorSettings.h"
-#include "app/texts/FieldText.h"
 #include "app/desktop/FileNames.h"
 #include "app/dialogs/AccountDialog.h"
+#include "app/dialogs/Dialogs.h"
+#include "app/texts/FieldText.h"
 #include "app/texts/VersionInfo.h"
 #include "model/list_items.h"
 #include "serial/serial_port.h"
+
+namespace app {
 
 const QColor EditorWindow::kSkyBlue = QColor(166, 202, 240);
 const QColor EditorWindow::kAqua = QColor(0, 255, 255);
 
 EditorWindow::EditorWindow(qf40::serial::SerialPort& port, qf40::protocol::Port& testPort,
-               qf40::protocol::Clock& clock, Dialogs& dialogs, app::EditorSettings& settings,
-               QWidget* parent, View view)
+                           qf40::protocol::Clock& clock, Dialogs& dialogs,
+                           app::EditorSettings& settings, QWidget* parent, View view)
     : QMainWindow(parent),
       port_(port),
       dialogs_(dialogs),
@@ -44,7 +47,7 @@ EditorWindow::EditorWindow(qf40::serial::SerialPort& port, qf40::protocol::Port&
   BuildStatusLine();
   InstallHandlers();
   SetTabOrder();
-  FormCreate();
+  SetUpStartState();
   InstallKeyboardPaths();
   InstallKeyCommands();
   if (view_ == View::Service) ShowServiceView();
@@ -69,7 +72,7 @@ void EditorWindow::SetAccountDialog(app::AccountDialog* dialog) {
   accountDialog_ = dialog;
 }
 
-void EditorWindow::FormCreate() {
+void EditorWindow::SetUpStartState() {
   session_ = qf40::EditorSession();
 
   LookUpCells();
@@ -79,10 +82,10 @@ void EditorWindow::FormCreate() {
   auto noteEdit = [this] { session_.NoteKeyEdited(); };
   for (QLineEdit* cell : dataCells_) connect(cell, &QLineEdit::textEdited, this, noteEdit);
   for (QLineEdit* box : globalValueBoxes_) connect(box, &QLineEdit::textEdited, this, noteEdit);
-  for (QComboBox* list : {relayList(), sendModeList(), readStepList()}) {
+  for (QComboBox* list : {relayList_, sendModeList_, readStepList_}) {
     connect(list, &QComboBox::activated, this, noteEdit);
   }
-  for (QCheckBox* box : checkBoxes_) connect(box, &QCheckBox::clicked, this, noteEdit);
+  for (QCheckBox* box : optionBoxes_) connect(box, &QCheckBox::clicked, this, noteEdit);
 
   OpenStartupPort();
 
@@ -90,16 +93,14 @@ void EditorWindow::FormCreate() {
 
   coverPanel_->setGeometry(client_->rect());
   coverPicture_->setGeometry(client_->rect());
-  label64_->clear();
+  coverText_->clear();
   coverPanel_->raise();
   coverPanel_->show();
 
   uploadItem_->setEnabled(false);
   keyCellColours_.fill(kSkyBlue);
 
-  SetRunTimeCaptions();
-
-  auto* parity = parityList();
+  auto* parity = parityList_;
   const QSignalBlocker quiet(parity);  // filling the list is not a user's choice
   parity->clear();
   for (const char* item : qf40::kParityItems) parity->addItem(app::FromUtf8(item));
@@ -137,7 +138,7 @@ void EditorWindow::ShowPortMessage(const qf40::serial::PortMessage& message) {
 }
 
 void EditorWindow::closeEvent(QCloseEvent* event) {
-  if (!FormClose()) {
+  if (!MayClose()) {
     event->ignore();
     return;
   }
@@ -145,6 +146,8 @@ void EditorWindow::closeEvent(QCloseEvent* event) {
   emit Closed();
 }
 
-void EditorWindow::V1Click() {
+void EditorWindow::ShowVersion() {
   dialogs_.Message(this, app::text::kVersionTitle, app::VersionText(), Dialogs::Icon::Information);
 }
+
+}  // namespace app

@@ -1,4 +1,4 @@
-// Main: EditorWindow, the editor window that owns the key table and every piece of editing state.
+// EditorWindow: the editor window that owns the key table and every piece of editing state.
 #pragma once
 
 #include <QColor>
@@ -50,17 +50,20 @@ class UploadDialog;
 class HexByteValidator;
 class OtherPortDialog;
 class DecimalByteValidator;
+
 }  // namespace app
 
 namespace sheet {
 struct KeySheet;
 }
 
+namespace app {
+
 class EditorWindow : public QMainWindow,
-               public app::KeyLineSettingsAccess,
-               public app::TestDialogAccess,
-               public app::KeyboardTarget,
-               public app::UploadSource {
+                     public app::KeyLineSettingsAccess,
+                     public app::TestDialogAccess,
+                     public app::KeyboardTarget,
+                     public app::UploadSource {
   Q_OBJECT
 
  public:
@@ -83,8 +86,8 @@ class EditorWindow : public QMainWindow,
   // Runs the start-up sequence. The port is the program's; the test transmit runs on `testPort`
   // and `clock`; `settings` is what is remembered between runs. All must outlive the window.
   EditorWindow(qf40::serial::SerialPort& port, qf40::protocol::Port& testPort,
-         qf40::protocol::Clock& clock, Dialogs& dialogs, app::EditorSettings& settings,
-         QWidget* parent = nullptr, View view = View::Shipped);
+               qf40::protocol::Clock& clock, Dialogs& dialogs, app::EditorSettings& settings,
+               QWidget* parent = nullptr, View view = View::Shipped);
   ~EditorWindow() override;
 
   // The hidden account dialog that Ctrl+Alt+W on the clear button shows.
@@ -128,101 +131,66 @@ class EditorWindow : public QMainWindow,
                  int y);
   void ShowKey();
   void StoreKey();
-  void Button1Click() { StoreKey(); }
 
   // Undo and redo of the changes to the table.
   void Undo();
   void Redo();
 
   // Key operations.
-  void Button2Click();
-  void N4Click();
-  void N8Click();
-  void N12Click();
-  void N15Click();
-  void N16Click();
-  void ComboBox8Change();
+  void ClearKeyAsked();
+  void ClearKeyFromMenu();
+  void ShowKeyLineSettings();
+  void StartRename();
+  void CopyKey();
+  void PasteKey();
+  void TransmissionListsChanged();
 
-  // Display modes.
-  void N161Click();
-  void ASCII1Click();
+  // Display modes: what switching asks first, then the cells in the new mode.
+  void SwitchDisplayMode(qf40::DisplayMode mode);
 
   // Layouts: new project (File > New) and convert (Settings > Convert to) per layout.
   void ApplyLayout(int layout);
-  void N1x21Click();
-  void N1x31Click();
-  void N2x31Click();
-  void N2x41Click();
-  void N3x31Click();
-  void N3x41Click();
-  void N1x13Click();
-  void N1x23Click();
-  void N1x33Click();
-  void N2x23Click();
-  void N2x33Click();
-  void N2x43Click();
-  void N3x33Click();
-  void N3x43Click();
-  void N1x22Click();
-  void N1x32Click();
-  void N2x32Click();
-  void N2x42Click();
-  void N3x32Click();
-  void N3x42Click();
-  void N1x14Click();
-  void N1x24Click();
-  void N1x34Click();
-  void N2x24Click();
-  void N2x34Click();
-  void N2x44Click();
-  void N3x34Click();
-  void N3x44Click();
-  void M305PictureMouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y);
-  void M705PictureMouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y);
+  void NewProject(int layout);
+  void ConvertProject(int layout);
+  // A press on the picture of `model` at (x, y) selects the key there, if any.
+  void KeypadPicturePressed(qf40::PanelModel model, Qt::MouseButton button,
+                            Qt::KeyboardModifiers shift, int x, int y);
 
   // Project files.
-  void N5Click();
-  void N6Click();
-  void N7Click();
+  void OpenProject();
   bool SaveProject();
   bool LoadProject();
   // Opens a file named on the command line, as "開啟舊檔" would after choosing it.
   void OpenProjectFile(const QString& path);
   // False when a failed save keeps the window open.
-  bool FormClose();
+  bool MayClose();
   // Beside the described file items: "另存新檔..." always asks where; "結束" closes the window
   // (asking about unsaved changes); Ctrl+N starts a project of the layout in hand, or asks which.
-  void SaveAsClick();
+  void SaveProjectAs();
   // The key sheet of what is stored, beside the file items.
-  void ExportSheetClick();
-  void PrintSheetClick();
-  void ExitClick();
+  void ExportKeySheet();
+  void PrintKeySheet();
+  void ExitEditor();
   void NewWithLastLayout();
   // A project from "最近開啟的檔案" or a drop, after the question about unsaved changes.
   void OpenAfterQuestion(const QString& path);
 
   // Version box.
-  void V1Click();
+  void ShowVersion();
 
   // Port menu, upload, test functions and keyboard: wired here, behaviour comes with them.
-  void COM1Click();
-  void COM11Click();
-  void COM21Click();
-  void COM31Click();
-  void COM41Click();
-  void COM51Click();
-  void COM61Click();
-  void COM71Click();
-  void COM81Click();
-  void N14Click();
+  void ShowPortMenu();
+  // "COM1".."COM8": closes the port in hand and opens COM<portNumber>.
+  void ChoosePort(int portNumber);
+  void ClosePort();
   // "其他連接埠...": any serial device, chosen from a list or typed.
-  void OtherPortClick();
-  void N3Click();
-  void N9Click();
-  void N11Click();
-  void Button3MouseDown();
-  void Button3MouseUp();
-  void Timer1Timer();
+  void ChooseOtherPort();
+  void ShowUploadDialog();
+  void ShowTestDialog();
+  void ShowKeyboard();
+  void SendPressed();
+  void SendReleased();
+  void RepeatSend();
 
  signals:
   // The window has closed; the program ends.
@@ -236,8 +204,8 @@ class EditorWindow : public QMainWindow,
   void dropEvent(QDropEvent* event) override;
 
  private:
-  // Start-up (MainControls.cpp, MainMenus.cpp).
-  void FormCreate();
+  // Start-up (EditorWindowControls.cpp, EditorWindowMenus.cpp).
+  void SetUpStartState();
   void BuildControls();
   void BuildVisibleArea(QWidget* client);
   void BuildHiddenStrip(QWidget* client);
@@ -251,27 +219,25 @@ class EditorWindow : public QMainWindow,
   void TickLayoutInHand();
   void LookUpCells();
   void SetStartupSelections();
-  void SetRunTimeCaptions();
   void InstallHandlers();
   void SetTabOrder();
   void SetFieldTips();
 
-  // Event routing (MainEvents.cpp).
+  // Event routing (EditorWindowEvents.cpp).
   bool NameCellEvent(QLineEdit* cell, QEvent* event);
   bool DataCellEvent(int cell, QEvent* event);
   bool PictureEvent(int layout, QEvent* event);
   bool SendButtonEvent(QEvent* event);
 
-  // Cells (MainCells.cpp).
-  bool Edit33KeyDown(int cell, QKeyEvent* event);
-  void Edit33MouseDown(int cell);
-  void Edit1KeyDown(QLineEdit* cell);
+  // Cells (EditorWindowCells.cpp).
+  bool DataCellKey(int cell, QKeyEvent* event);
+  void DataCellPressed(int cell);
+  void FinishRename(QLineEdit* cell);
   void AdvanceFocus();
-  void SwitchDisplayMode(qf40::DisplayMode mode);
   void ApplyCellRules(qf40::DisplayMode mode);
-  void CheckBoxMouseUp(QCheckBox* box);
+  void OptionBoxReleased(QCheckBox* box);
 
-  // Helpers (MainKeys.cpp).
+  // Helpers (EditorWindowKeys.cpp).
   qf40::KeyFields CollectKeyFields() const;
   qf40::LineSettingsLists TransmissionLists() const;
   void ShowKeyNames();
@@ -287,11 +253,11 @@ class EditorWindow : public QMainWindow,
   void ShowLayoutPicture(int layout);
   void PaintSelection();
 
-  // Test transmit (MainTest.cpp).
+  // Test transmit (EditorWindowTest.cpp).
   void TestSend(bool fromTimer);
   qf40::protocol::TestSendInput TestSendInput() const;
 
-  // Project helpers (MainProject.cpp).
+  // Project helpers (EditorWindowProject.cpp).
   enum class SaveOutcome { Saved, Cancelled, Failed };
   // What became of unsaved changes before a command that would drop them.
   enum class Unsaved { None, Saved, Dropped, Stop };
@@ -304,7 +270,7 @@ class EditorWindow : public QMainWindow,
   void ClearCells();
   bool PrepareNewProject();
   void SetTitle();
-  // Desktop habits around project files (MainFileCommands.cpp).
+  // Desktop habits around project files (EditorWindowFileCommands.cpp).
   void BuildFileCommands();
   void BuildSheetCommands();
   sheet::KeySheet StoredKeySheet() const;
@@ -335,8 +301,7 @@ class EditorWindow : public QMainWindow,
   void SelectListItem(QComboBox* list, int item);
   void ShowPortMessage(const qf40::serial::PortMessage& message);
 
-  // Port menu (MainPorts.cpp).
-  void ChoosePort(int portNumber);
+  // Port menu (EditorWindowPorts.cpp).
   void ShowPortToolTips();
   QString PortMessageDetail(const qf40::serial::PortMessage& message) const;
   qf40::serial::MessageSink PortMessageSink();
@@ -349,12 +314,12 @@ class EditorWindow : public QMainWindow,
   void ShowPortStatus(const QString& text);
   void PortLost(const qf40::serial::PortMessage& message);
 
-  // Key commands beside the key pop-up (MainKeyCommands.cpp).
+  // Key commands beside the key pop-up (EditorWindowKeyCommands.cpp).
   void InstallKeyCommands();
   void EnableKeyItems();
   bool KeyMenuFromKeyboard(QLineEdit* cell, QEvent* event);
 
-  // Keyboard paths (MainNavigation.cpp).
+  // Keyboard paths (EditorWindowNavigation.cpp).
   void InstallKeyboardPaths();
   void SelectNeighbourKey(int step);
   void HexCellEdited(int cell);
@@ -364,11 +329,7 @@ class EditorWindow : public QMainWindow,
   void NoteMenuInput(const QEvent* event);
   QPoint PortPopupPlace() const;
 
-  // Layout helpers (MainLayouts.cpp).
-  void NewProject(int layout);
-  void ConvertProject(int layout);
-  void PictureMouseDown(qf40::PanelModel model, Qt::MouseButton button, Qt::KeyboardModifiers shift,
-                        int x, int y);
+  // Layout helpers (EditorWindowLayouts.cpp).
 
   qf40::serial::SerialPort& port_;
   Dialogs& dialogs_;
@@ -403,39 +364,37 @@ class EditorWindow : public QMainWindow,
   QWidget* client_ = nullptr;
   std::array<QLineEdit*, kNameCellCount> nameCells_{};
   std::array<QLineEdit*, qf40::kDataCellCount> dataCells_{};
-  std::array<QComboBox*, 9> comboBoxes_{};  // ComboBox1..ComboBox8 at their numbers
-  QComboBox* portBaudList() const { return comboBoxes_[1]; }  // hidden, the test sends' baud
-  QComboBox* relayList() const { return comboBoxes_[2]; }
-  QComboBox* sendModeList() const { return comboBoxes_[3]; }  // "發射方式"
-  QComboBox* readStepList() const { return comboBoxes_[4]; }
-  QComboBox* parityList() const { return comboBoxes_[5]; }
-  QComboBox* dataBitsList() const { return comboBoxes_[6]; }
-  QComboBox* stopBitsList() const { return comboBoxes_[7]; }
-  QComboBox* baudList() const { return comboBoxes_[8]; }
-  std::array<QCheckBox*, 5> checkBoxes_{};                // CheckBox1..CheckBox5
-  QCheckBox* cut16Box() const { return checkBoxes_[1]; }  // the test frame's first 16 cells
-  QCheckBox* cut32Box() const { return checkBoxes_[2]; }
-  QCheckBox* readUpBox() const { return checkBoxes_[3]; }  // read, add the step, write back
-  QCheckBox* readDownBox() const { return checkBoxes_[4]; }
-  QPushButton* button1_ = nullptr;
-  QPushButton* button2_ = nullptr;
-  QPushButton* button3_ = nullptr;
-  QLineEdit* edit98_ = nullptr;
-  QLineEdit* edit118_ = nullptr;
+  QComboBox* portBaudList_ = nullptr;        // ComboBox1, hidden: the test sends' baud
+  QComboBox* relayList_ = nullptr;           // ComboBox2
+  QComboBox* sendModeList_ = nullptr;        // ComboBox3, "發射方式"
+  QComboBox* readStepList_ = nullptr;        // ComboBox4
+  QComboBox* parityList_ = nullptr;          // ComboBox5
+  QComboBox* dataBitsList_ = nullptr;        // ComboBox6
+  QComboBox* stopBitsList_ = nullptr;        // ComboBox7
+  QComboBox* baudList_ = nullptr;            // ComboBox8
+  std::array<QCheckBox*, 5> optionBoxes_{};  // CheckBox1..CheckBox5, the key's options
+  QCheckBox* cut16Box() const { return optionBoxes_[1]; }  // the test frame's first 16 cells
+  QCheckBox* cut32Box() const { return optionBoxes_[2]; }
+  QCheckBox* readUpBox() const { return optionBoxes_[3]; }  // read, add the step, write back
+  QCheckBox* readDownBox() const { return optionBoxes_[4]; }
+  QPushButton* storeButton_ = nullptr;
+  QPushButton* clearButton_ = nullptr;
+  QPushButton* sendButton_ = nullptr;
+  QLineEdit* lineSettingsHex_ = nullptr;
+  QLineEdit* testResult_ = nullptr;
   std::array<QLineEdit*, 3> globalValueBoxes_{};                   // Edit183, Edit184, Edit185
   QLineEdit* onValue1Box() const { return globalValueBoxes_[0]; }  // "1 ON"
   QLineEdit* offValueBox() const { return globalValueBoxes_[1]; }
   QLineEdit* onValue2Box() const { return globalValueBoxes_[2]; }
-  QLabel* label7_ = nullptr;
-  QLabel* label8_ = nullptr;
+  std::array<QLabel*, 2> keyNumberLabels_{};  // Label7, Label8: the key's number, twice
   QFrame* coverPanel_ = nullptr;
   QLabel* coverPicture_ = nullptr;
-  QLabel* label64_ = nullptr;
+  QLabel* coverText_ = nullptr;
   std::array<QLabel*, qf40::kLayoutCount> keypadPictures_{};
   QLabel* selectionMarker_ = nullptr;
   app::HexByteValidator* hexCellRule_ = nullptr;
   app::DecimalByteValidator* numberCellRule_ = nullptr;
-  QTimer* timer1_ = nullptr;
+  QTimer* repeatTimer_ = nullptr;
 
   // Menus.
   QAction* uploadItem_ = nullptr;     // N3
@@ -446,6 +405,15 @@ class EditorWindow : public QMainWindow,
   QMenu* portPopup_ = nullptr;
   std::array<QAction*, 8> portItems_{};  // COM11..COM81
   QAction* closePortItem_ = nullptr;     // N14
+  QMenu* fileMenu_ = nullptr;            // File1
+  QMenu* newProjectMenu_ = nullptr;      // New1, the layouts under "開新檔案"
+  QAction* saveItem_ = nullptr;          // N7
+  QAction* saveAsItem_ = nullptr;        // "另存新檔..."
+  QAction* exitItem_ = nullptr;          // "結束"
+  QMenu* editMenu_ = nullptr;            // "編輯", beside the described menus
+  QAction* testItem_ = nullptr;          // N9, service view only
+  QMenu* modeMenu_ = nullptr;            // N10, service view only
+  QAction* keyboardItem_ = nullptr;      // N11, service view only
   QMenu* settingsMenu_ = nullptr;        // Setup1
   bool portMenuByKeyboard_ = false;      // how the settings menu was last used
   // The cell a completed byte moved the focus to, until the next key or click; -1 when none.
@@ -455,3 +423,5 @@ class EditorWindow : public QMainWindow,
   QLabel* portStatus_ = nullptr;  // the status line's port: which device is open, or why none
   QLabel* noteStatus_ = nullptr;  // what start-up noticed, such as a settings file it ignored
 };
+
+}  // namespace app

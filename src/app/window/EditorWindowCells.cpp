@@ -8,15 +8,17 @@
 #include <optional>
 #include <utility>
 
-#include "app/window/CellValidators.h"
-#include "app/texts/Cp950.h"
 #include "app/dialogs/Dialogs.h"
+#include "app/texts/Cp950.h"
 #include "app/texts/FieldText.h"
-#include "app/window/EditorWindow.h"
 #include "app/texts/MessageTexts.h"
+#include "app/window/CellValidators.h"
+#include "app/window/EditorWindow.h"
 #include "app/window/VirtualKeys.h"
 #include "model/key_code_names.h"
 #include "model/record_lifecycle.h"
+
+namespace app {
 
 namespace {
 
@@ -37,12 +39,12 @@ QString AsciiCellText(const QKeyEvent& event) {
 
 }  // namespace
 
-void EditorWindow::Edit33MouseDown(int cell) {
+void EditorWindow::DataCellPressed(int cell) {
   focusedCell_ = cell;
   autoAdvancedTo_ = -1;
 }
 
-bool EditorWindow::Edit33KeyDown(int cell, QKeyEvent* event) {
+bool EditorWindow::DataCellKey(int cell, QKeyEvent* event) {
   // Tab moves between controls and never reaches a cell.
   if (event->key() == Qt::Key_Tab || event->key() == Qt::Key_Backtab) return false;
   session_.NoteCellTyped();
@@ -64,7 +66,7 @@ void EditorWindow::AdvanceFocus() {
   const int from = focusedCell_;
   focusedCell_ = from + 1;
   if (from == kCellBeforeStore || focusedCell_ >= qf40::kDataCellCount || focusedCell_ < 0) {
-    button1_->setFocus();
+    storeButton_->setFocus();
     return;
   }
   dataCells_[focusedCell_]->setFocus();
@@ -82,7 +84,7 @@ QString UnholdableNameText(std::optional<char32_t> character) {
 }  // namespace
 
 // Renames the key whose cell has the focus: Tab can bring the focus to another key's cell.
-void EditorWindow::Edit1KeyDown(QLineEdit* cell) {
+void EditorWindow::FinishRename(QLineEdit* cell) {
   // The panel shows names in Big5: a character it cannot hold would be stored as "?".
   const qf40::text::Cp950Encoding encoded = qf40::text::EncodeCp950(cell->text());
   if (CurrentKeyValid() && !encoded.bytes) {
@@ -104,18 +106,10 @@ void EditorWindow::Edit1KeyDown(QLineEdit* cell) {
   dataCells_[kRenameFocusCell]->setFocus();
 }
 
-void EditorWindow::CheckBoxMouseUp(QCheckBox* pressed) {
-  for (QCheckBox* box : checkBoxes_) {
+void EditorWindow::OptionBoxReleased(QCheckBox* pressed) {
+  for (QCheckBox* box : optionBoxes_) {
     if (box != pressed) box->setChecked(false);
   }
-}
-
-void EditorWindow::N161Click() {
-  SwitchDisplayMode(qf40::DisplayMode::Hex);
-}
-
-void EditorWindow::ASCII1Click() {
-  SwitchDisplayMode(qf40::DisplayMode::Ascii);
 }
 
 void EditorWindow::SwitchDisplayMode(qf40::DisplayMode mode) {
@@ -141,3 +135,5 @@ void EditorWindow::ApplyCellRules(qf40::DisplayMode mode) {
     dataCells_[cell]->setValidator(rule);
   }
 }
+
+}  // namespace app

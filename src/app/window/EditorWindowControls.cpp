@@ -7,14 +7,20 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTimer>
+#include <utility>
 
+#include "app/ObjectNames.h"
+#include "app/artwork/Artwork.h"
+#include "app/texts/FieldText.h"
 #include "app/window/CellValidators.h"
 #include "app/window/ControlNames.h"
-#include "app/texts/FieldText.h"
 #include "app/window/EditorWindow.h"
-#include "app/artwork/Artwork.h"
 #include "model/list_items.h"
 #include "model/send_mode.h"
+
+namespace names = app::object_names;
+
+namespace app {
 
 namespace {
 
@@ -45,12 +51,12 @@ QLineEdit* MakeEdit(QWidget* parent, const QString& name, QRect geometry) {
 }
 
 QLineEdit* MakeEditNumber(QWidget* parent, int number, QRect geometry) {
-  return MakeEdit(parent, QStringLiteral("Edit%1").arg(number), geometry);
+  return MakeEdit(parent, names::Numbered(names::kEditPrefix, number), geometry);
 }
 
 QComboBox* MakeList(QWidget* parent, int number, QRect geometry) {
   auto* list = new QComboBox(parent);
-  list->setObjectName(QStringLiteral("ComboBox%1").arg(number));
+  list->setObjectName(names::Numbered(names::kComboBoxPrefix, number));
   list->setGeometry(geometry);
   list->setMaxVisibleItems(12);
   return list;
@@ -63,14 +69,14 @@ void AddItems(QComboBox* list, const std::array<const char*, N>& items) {
 
 QCheckBox* MakeCheckBox(QWidget* parent, int number, const QString& text, QRect geometry) {
   auto* box = new QCheckBox(text, parent);
-  box->setObjectName(QStringLiteral("CheckBox%1").arg(number));
+  box->setObjectName(names::Numbered(names::kCheckBoxPrefix, number));
   box->setGeometry(geometry);
   return box;
 }
 
 QPushButton* MakeButton(QWidget* parent, int number, const QString& text, QRect geometry) {
   auto* button = new QPushButton(text, parent);
-  button->setObjectName(QStringLiteral("Button%1").arg(number));
+  button->setObjectName(names::Numbered(names::kButtonPrefix, number));
   button->setGeometry(geometry);
   return button;
 }
@@ -98,7 +104,7 @@ void EditorWindow::BuildControls() {
   setFont(windowFont);
 
   client_ = new QWidget(this);
-  client_->setObjectName(QStringLiteral("ClientArea"));
+  client_->setObjectName(QString(names::kClientArea));
   client_->setFixedSize(kClientWidth,
                         view_ == View::Service ? kServiceClientHeight : kClientHeight);
   setCentralWidget(client_);
@@ -116,9 +122,9 @@ void EditorWindow::BuildControls() {
   image1->setPixmap(QPixmap::fromImage(artwork::AppEmblem(32)));
   BuildCover(client_);
 
-  timer1_ = new QTimer(this);
-  timer1_->setObjectName(QStringLiteral("Timer1"));
-  connect(timer1_, &QTimer::timeout, this, &EditorWindow::Timer1Timer);
+  repeatTimer_ = new QTimer(this);
+  repeatTimer_->setObjectName(QString(names::kRepeatTimer));
+  connect(repeatTimer_, &QTimer::timeout, this, &EditorWindow::RepeatSend);
 }
 
 void EditorWindow::BuildVisibleArea(QWidget* client) {
@@ -131,7 +137,7 @@ void EditorWindow::BuildVisibleArea(QWidget* client) {
     MakeKeyNumberLabel(client, slot + 1, x, y);
   }
   // Link area: keys 13..32, five columns of four.
-  MakeLabel(client, "LinkAreaCaption", "連節區", 20, 144);
+  MakeLabel(client, "LinkAreaCaption", "連結區", 20, 144);
   for (int slot = 12; slot < 32; ++slot) {
     const int x = 20 + 88 * ((slot - 12) / 4);
     const int y = 168 + 24 * ((slot - 12) % 4);
@@ -154,10 +160,11 @@ void EditorWindow::BuildVisibleArea(QWidget* client) {
   MakeLabel(client, "TxCaption", "TX", 20, 286);
   MakeLabel(client, "TxBytesCaption", "Bytes", 20, 303);
   MakeLabel(client, "TxDataCaption", "Data", 76, 303);
-  MakeEditNumber(client, app::DataCellNumber(0), HexCellRect(20, 320));
-  for (int cell = 1; cell <= 45; ++cell) {
-    const int x = 76 + kHexCellPitch * ((cell - 1) % 15);
-    const int y = 320 + 24 * ((cell - 1) / 15);
+  const int tx = app::kTxCells.first;
+  MakeEditNumber(client, app::DataCellNumber(tx), HexCellRect(20, 320));
+  for (int cell = tx + 1; cell <= app::kTxCells.last; ++cell) {
+    const int x = 76 + kHexCellPitch * ((cell - tx - 1) % 15);
+    const int y = 320 + 24 * ((cell - tx - 1) / 15);
     MakeEditNumber(client, app::DataCellNumber(cell), HexCellRect(x, y));
   }
 
@@ -166,15 +173,12 @@ void EditorWindow::BuildVisibleArea(QWidget* client) {
   // RX block: two reply rows, each a count cell and fifteen data cells.
   MakeLabel(client, "RxBytesCaption", "Bytes", 20, 424);
   MakeLabel(client, "RxDataCaption", "Data", 76, 424);
-  MakeEditNumber(client, app::DataCellNumber(48), HexCellRect(20, 440));
-  for (int cell = 49; cell <= 63; ++cell) {
-    MakeEditNumber(client, app::DataCellNumber(cell),
-                   HexCellRect(76 + kHexCellPitch * (cell - 49), 440));
-  }
-  MakeEditNumber(client, app::DataCellNumber(66), HexCellRect(20, 464));
-  for (int cell = 67; cell <= 81; ++cell) {
-    MakeEditNumber(client, app::DataCellNumber(cell),
-                   HexCellRect(76 + kHexCellPitch * (cell - 67), 464));
+  for (const auto& [row, y] : {std::pair{app::kRx1Cells, 440}, std::pair{app::kRx2Cells, 464}}) {
+    MakeEditNumber(client, app::DataCellNumber(row.first), HexCellRect(20, y));
+    for (int cell = row.first + 1; cell <= row.last; ++cell) {
+      MakeEditNumber(client, app::DataCellNumber(cell),
+                     HexCellRect(76 + kHexCellPitch * (cell - row.first - 1), y));
+    }
   }
 
   // Relay list and link column.
@@ -196,13 +200,13 @@ void EditorWindow::BuildVisibleArea(QWidget* client) {
   MakeLabel(client, "DelayLinkCaption", "連結", 360, 520);
   MakeEditNumber(client, app::DataCellNumber(87), QRect(388, 516, kNumberBoxWidth, kCellHeight));
 
-  button1_ =
-      MakeButton(client, 1, QStringLiteral("儲"), QRect(492, 516, kButtonWidth, kButtonHeight));
-  button2_ =
-      MakeButton(client, 2, QStringLiteral("取"), QRect(564, 516, kButtonWidth, kButtonHeight));
+  storeButton_ =
+      MakeButton(client, 1, QStringLiteral("儲存"), QRect(492, 516, kButtonWidth, kButtonHeight));
+  clearButton_ =
+      MakeButton(client, 2, QStringLiteral("清除"), QRect(564, 516, kButtonWidth, kButtonHeight));
   // Keyboard users end the focus walk on the store button and press Enter there.
-  button1_->setAutoDefault(true);
-  button2_->setAutoDefault(true);
+  storeButton_->setAutoDefault(true);
+  clearButton_->setAutoDefault(true);
 }
 
 void EditorWindow::BuildHiddenStrip(QWidget* client) {
@@ -214,18 +218,17 @@ void EditorWindow::BuildHiddenStrip(QWidget* client) {
   for (int item = 0; item < qf40::kSendModeItemCount; ++item) {
     sendModes->addItem(QString::fromStdString(qf40::SendModeCaption(item)));
   }
-  button3_ = MakeButton(client, 3, QStringLiteral("發"), QRect(196, y - 2, 33, kButtonHeight));
+  sendButton_ = MakeButton(client, 3, QStringLiteral("發"), QRect(196, y - 2, 33, kButtonHeight));
   MakeLabel(client, "ResultCaption", "結果:  ", 236, y + 4);
-  edit118_ = MakeEditNumber(client, 118, QRect(276, y, 161, kCellHeight));
-  edit118_->setReadOnly(true);
+  testResult_ = MakeEditNumber(client, 118, QRect(276, y, 161, kCellHeight));
+  testResult_->setReadOnly(true);
   MakeLabel(client, "LineSettingsCaption", "Line", 448, y + 4);
-  edit98_ = MakeEditNumber(client, 98, HexCellRect(476, y));
-  edit98_->setReadOnly(true);
+  lineSettingsHex_ = MakeEditNumber(client, 98, HexCellRect(476, y));
+  lineSettingsHex_->setReadOnly(true);
   MakeLabel(client, "KeyNumberCaption", "Key", 516, y + 4);
-  label7_ = MakeLabel(client, "Label7", "", 540, y + 4);
-  label7_->setFixedWidth(24);
-  label8_ = MakeLabel(client, "Label8", "", 568, y + 4);
-  label8_->setFixedWidth(24);
+  keyNumberLabels_[0] = MakeLabel(client, "Label7", "", 540, y + 4);
+  keyNumberLabels_[1] = MakeLabel(client, "Label8", "", 568, y + 4);
+  for (QLabel* label : keyNumberLabels_) label->setFixedWidth(24);
 
   // Read-value setting, the two hidden option boxes, the global numbers, the port baud list.
   y += 32;
@@ -290,9 +293,9 @@ void EditorWindow::BuildKeypadPictures(QWidget* client) {
   for (int layout = 0; layout < qf40::kLayoutCount; ++layout) {
     const qf40::PictureGeometry geometry = qf40::PictureOf(qf40::Layout(layout).model);
     auto* picture = new QLabel(client);
-    picture->setObjectName(QStringLiteral("KeypadPicture%1").arg(layout));
+    picture->setObjectName(names::Numbered(names::kKeypadPicturePrefix, layout));
     picture->setGeometry(geometry.left, geometry.top, geometry.width, geometry.height);
-    picture->setPixmap(artwork::KeypadPicture(layout));
+    // Drawn when the layout is first shown: the cover hides them all at start.
     picture->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     picture->hide();
     keypadPictures_[layout] = picture;
@@ -306,7 +309,7 @@ void EditorWindow::BuildKeypadPictures(QWidget* client) {
 
 void EditorWindow::BuildCover(QWidget* client) {
   coverPanel_ = new QFrame(client);
-  coverPanel_->setObjectName(QStringLiteral("CoverPanel"));
+  coverPanel_->setObjectName(QString(names::kCoverPanel));
   coverPanel_->setAutoFillBackground(true);
   coverPanel_->setGeometry(client->rect());
 
@@ -316,45 +319,49 @@ void EditorWindow::BuildCover(QWidget* client) {
   coverPicture_->setGeometry(client->rect());
   coverPicture_->setPixmap(artwork::CoverPicture(client->size()));
 
-  label64_ = new QLabel(coverPanel_);
-  label64_->setObjectName(QStringLiteral("Label64"));
-  QFont coverFont = label64_->font();
+  coverText_ = new QLabel(coverPanel_);
+  coverText_->setObjectName(QString(names::kCoverText));
+  QFont coverFont = coverText_->font();
   coverFont.setPixelSize(20);
   coverFont.setBold(true);
-  label64_->setFont(coverFont);
-  label64_->setAlignment(Qt::AlignCenter);  // a refusal adds its reason on a second line
+  coverText_->setFont(coverFont);
+  coverText_->setAlignment(Qt::AlignCenter);  // a refusal adds its reason on a second line
 }
 
 void EditorWindow::LookUpCells() {
   for (int slot = 0; slot < kNameCellCount; ++slot) {
-    nameCells_[slot] =
-        client_->findChild<QLineEdit*>(QStringLiteral("Edit%1").arg(app::NameCellNumber(slot)));
+    nameCells_[slot] = client_->findChild<QLineEdit*>(
+        names::Numbered(names::kEditPrefix, app::NameCellNumber(slot)));
     nameCells_[slot]->setReadOnly(true);
     nameCells_[slot]->setContextMenuPolicy(Qt::NoContextMenu);
   }
   for (int cell = 0; cell < qf40::kDataCellCount; ++cell) {
-    dataCells_[cell] =
-        client_->findChild<QLineEdit*>(QStringLiteral("Edit%1").arg(app::DataCellNumber(cell)));
+    dataCells_[cell] = client_->findChild<QLineEdit*>(
+        names::Numbered(names::kEditPrefix, app::DataCellNumber(cell)));
   }
+  const std::array<QComboBox**, 8> lists = {&portBaudList_, &relayList_,  &sendModeList_,
+                                            &readStepList_, &parityList_, &dataBitsList_,
+                                            &stopBitsList_, &baudList_};
   for (int number = 1; number <= 8; ++number) {
-    comboBoxes_[number] = client_->findChild<QComboBox*>(QStringLiteral("ComboBox%1").arg(number));
+    *lists[number - 1] =
+        client_->findChild<QComboBox*>(names::Numbered(names::kComboBoxPrefix, number));
   }
   for (int number = 1; number <= 5; ++number) {
-    checkBoxes_[number - 1] =
-        client_->findChild<QCheckBox*>(QStringLiteral("CheckBox%1").arg(number));
+    optionBoxes_[number - 1] =
+        client_->findChild<QCheckBox*>(names::Numbered(names::kCheckBoxPrefix, number));
   }
   ApplyCellRules(qf40::DisplayMode::Hex);
 }
 
 void EditorWindow::SetStartupSelections() {
-  SelectListItem(portBaudList(), qf40::kStartBaudItem);
-  SelectListItem(relayList(), qf40::kStartRelayItem);
-  SelectListItem(sendModeList(), qf40::kStartSendModeItem);
-  SelectListItem(readStepList(), -1);
-  SelectListItem(parityList(), 0);  // no items yet, so nothing is selected
-  SelectListItem(dataBitsList(), qf40::kStartDataBitsItem);
-  SelectListItem(stopBitsList(), qf40::kStartStopBitsItem);
-  SelectListItem(baudList(), qf40::kStartBaudItem);
+  SelectListItem(portBaudList_, qf40::kStartBaudItem);
+  SelectListItem(relayList_, qf40::kStartRelayItem);
+  SelectListItem(sendModeList_, qf40::kStartSendModeItem);
+  SelectListItem(readStepList_, -1);
+  SelectListItem(parityList_, 0);  // no items yet, so nothing is selected
+  SelectListItem(dataBitsList_, qf40::kStartDataBitsItem);
+  SelectListItem(stopBitsList_, qf40::kStartStopBitsItem);
+  SelectListItem(baudList_, qf40::kStartBaudItem);
 }
 
 // Tab walks the window as it reads, top to bottom and left to right: the key area, the
@@ -370,17 +377,17 @@ void EditorWindow::SetTabOrder() {
     for (int index = first; index <= last; ++index) chain(row[static_cast<std::size_t>(index)]);
   };
   auto list = [this](int number) {
-    return client_->findChild<QComboBox*>(QStringLiteral("ComboBox%1").arg(number));
+    return client_->findChild<QComboBox*>(names::Numbered(names::kComboBoxPrefix, number));
   };
   std::array<QLineEdit*, kNameCellCount> nameCells{};
   for (int slot = 0; slot < kNameCellCount; ++slot) {
-    nameCells[static_cast<std::size_t>(slot)] =
-        client_->findChild<QLineEdit*>(QStringLiteral("Edit%1").arg(app::NameCellNumber(slot)));
+    nameCells[static_cast<std::size_t>(slot)] = client_->findChild<QLineEdit*>(
+        names::Numbered(names::kEditPrefix, app::NameCellNumber(slot)));
   }
   std::array<QLineEdit*, qf40::kDataCellCount> dataCells{};
   for (int cell = 0; cell < qf40::kDataCellCount; ++cell) {
-    dataCells[static_cast<std::size_t>(cell)] =
-        client_->findChild<QLineEdit*>(QStringLiteral("Edit%1").arg(app::DataCellNumber(cell)));
+    dataCells[static_cast<std::size_t>(cell)] = client_->findChild<QLineEdit*>(
+        names::Numbered(names::kEditPrefix, app::DataCellNumber(cell)));
   }
 
   // The hidden cells keep their places beside their neighbours by index: Tab passes over them,
@@ -390,13 +397,13 @@ void EditorWindow::SetTabOrder() {
   cells(nameCells, 12, kNameCellCount - 1);
   cells(dataCells, 0, 47);
   chain(list(2));
-  chain(client_->findChild<QCheckBox*>(QStringLiteral("CheckBox1")));
+  chain(client_->findChild<QCheckBox*>(names::Numbered(names::kCheckBoxPrefix, 1)));
   cells(dataCells, 48, 85);
   cells(dataCells, 94, 94);
   cells(dataCells, 87, 87);
   for (int cell : {86, 88, 89, 90, 91, 92, 93, 95, 96, 97, 98, 99}) cells(dataCells, cell, cell);
-  chain(button1_);
-  chain(button2_);
+  chain(storeButton_);
+  chain(clearButton_);
 
   if (view_ == View::Service) return;  // the service view shows the strip and walks it too
   for (QWidget* control : client_->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
@@ -405,3 +412,5 @@ void EditorWindow::SetTabOrder() {
     }
   }
 }
+
+}  // namespace app

@@ -1,4 +1,4 @@
-// Main: undo and redo of the changes to the table, and the question about cells typed into and
+// Undo and redo of the changes to the table, and the question about cells typed into and
 // not stored.
 #include <QAction>
 #include <QKeySequence>
@@ -7,11 +7,16 @@
 #include <QMenuBar>
 #include <QUndoStack>
 
+#include "app/ObjectNames.h"
 #include "app/dialogs/Dialogs.h"
-#include "app/window/EditorWindow.h"
 #include "app/texts/MessageTexts.h"
+#include "app/window/EditorWindow.h"
 #include "app/window/TableEdit.h"
 #include "model/layouts.h"
+
+namespace names = app::object_names;
+
+namespace app {
 
 namespace {
 
@@ -25,10 +30,11 @@ void EditorWindow::BuildEditMenu() {
   undoStack_->setUndoLimit(kUndoSteps);
 
   auto* edit = new QMenu(app::text::kEditMenu, this);
-  edit->setObjectName(QStringLiteral("EditMenu"));
+  edit->setObjectName(QString(names::kEditMenu));
   edit->menuAction()->setObjectName(QStringLiteral("EditMenuItem"));
   // Beside the described menus, after "檔案(&F)" where desktop users look for it.
-  menuBar()->insertMenu(findChild<QMenu*>(QStringLiteral("Setup1"))->menuAction(), edit);
+  menuBar()->insertMenu(settingsMenu_->menuAction(), edit);
+  editMenu_ = edit;
 
   undoItem_ = edit->addAction(app::text::kUndo, this, &EditorWindow::Undo);
   undoItem_->setObjectName(QStringLiteral("UndoItem"));
@@ -94,10 +100,10 @@ void EditorWindow::RecordEdit(const QString& what, const std::function<void()>& 
 // the note about keys outside it.
 void EditorWindow::RestoreEdit(const qf40::SessionSnapshot& snapshot) {
   session_.Restore(snapshot);
-  SelectListItem(baudList(), snapshot.lists.baud);
-  SelectListItem(parityList(), snapshot.lists.parity);
-  SelectListItem(dataBitsList(), snapshot.lists.dataBits);
-  SelectListItem(stopBitsList(), snapshot.lists.stopBits);
+  SelectListItem(baudList_, snapshot.lists.baud);
+  SelectListItem(parityList_, snapshot.lists.parity);
+  SelectListItem(dataBitsList_, snapshot.lists.dataBits);
+  SelectListItem(stopBitsList_, snapshot.lists.stopBits);
   recordedLists_ = snapshot.lists;
   const auto layout = qf40::RecognizeLayout(session_.Table().record(qf40::kHeaderSlot));
   if (layout && *layout != shownLayout_) {
@@ -130,3 +136,5 @@ void EditorWindow::ForgetEdits() {
   undoStack_->clear();
   recordedLists_ = TransmissionLists();
 }
+
+}  // namespace app

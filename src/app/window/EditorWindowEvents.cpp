@@ -9,24 +9,29 @@
 #include <QMouseEvent>
 #include <QPushButton>
 
-#include "app/window/EditorWindow.h"
+#include "app/ObjectNames.h"
 #include "app/dialogs/AccountDialog.h"
+#include "app/window/EditorWindow.h"
+
+namespace names = app::object_names;
+
+namespace app {
 
 void EditorWindow::InstallHandlers() {
   for (QLineEdit* cell : client_->findChildren<QLineEdit*>()) cell->installEventFilter(this);
   for (QLabel* picture : keypadPictures_) picture->installEventFilter(this);
   for (QCheckBox* box : client_->findChildren<QCheckBox*>()) box->installEventFilter(this);
-  button2_->installEventFilter(this);
-  button3_->installEventFilter(this);
+  clearButton_->installEventFilter(this);
+  sendButton_->installEventFilter(this);
 
-  connect(button1_, &QPushButton::clicked, this, &EditorWindow::Button1Click);
-  connect(button2_, &QPushButton::clicked, this, &EditorWindow::Button2Click);
+  connect(storeButton_, &QPushButton::clicked, this, &EditorWindow::StoreKey);
+  connect(clearButton_, &QPushButton::clicked, this, &EditorWindow::ClearKeyAsked);
   // Space on "發" presses and releases it; the mouse goes through SendButtonEvent.
-  connect(button3_, &QPushButton::pressed, this, &EditorWindow::Button3MouseDown);
-  connect(button3_, &QPushButton::released, this, &EditorWindow::Button3MouseUp);
+  connect(sendButton_, &QPushButton::pressed, this, &EditorWindow::SendPressed);
+  connect(sendButton_, &QPushButton::released, this, &EditorWindow::SendReleased);
   for (int number : {8, 5, 6, 7}) {
-    auto* list = client_->findChild<QComboBox*>(QStringLiteral("ComboBox%1").arg(number));
-    connect(list, &QComboBox::currentIndexChanged, this, &EditorWindow::ComboBox8Change);
+    auto* list = client_->findChild<QComboBox*>(names::Numbered(names::kComboBoxPrefix, number));
+    connect(list, &QComboBox::currentIndexChanged, this, &EditorWindow::TransmissionListsChanged);
   }
 }
 
@@ -60,11 +65,11 @@ bool EditorWindow::eventFilter(QObject* watched, QEvent* event) {
     return false;
   }
   if (auto* box = qobject_cast<QCheckBox*>(watched)) {
-    if (event->type() == QEvent::MouseButtonRelease) CheckBoxMouseUp(box);
+    if (event->type() == QEvent::MouseButtonRelease) OptionBoxReleased(box);
     return false;
   }
-  if (watched == button3_) return SendButtonEvent(event);
-  if (watched == button2_ && event->type() == QEvent::KeyPress) {
+  if (watched == sendButton_) return SendButtonEvent(event);
+  if (watched == clearButton_ && event->type() == QEvent::KeyPress) {
     const auto* key = static_cast<QKeyEvent*>(event);
     const auto held = key->modifiers() & (Qt::ControlModifier | Qt::AltModifier);
     if (key->key() == Qt::Key_W && held == (Qt::ControlModifier | Qt::AltModifier) &&
@@ -93,7 +98,7 @@ bool EditorWindow::NameCellEvent(QLineEdit* cell, QEvent* event) {
   if (event->type() == QEvent::KeyPress) {
     const auto* key = static_cast<QKeyEvent*>(event);
     if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
-      Edit1KeyDown(cell);
+      FinishRename(cell);
       return true;
     }
   }
@@ -103,7 +108,7 @@ bool EditorWindow::NameCellEvent(QLineEdit* cell, QEvent* event) {
 bool EditorWindow::DataCellEvent(int cell, QEvent* event) {
   if (!qf40::IsHexCell(cell)) return false;
   if (IsPress(event)) {
-    Edit33MouseDown(cell);
+    DataCellPressed(cell);
     return false;
   }
   if (event->type() == QEvent::ContextMenu) {
@@ -113,7 +118,7 @@ bool EditorWindow::DataCellEvent(int cell, QEvent* event) {
   if (event->type() == QEvent::KeyPress) {
     auto* key = static_cast<QKeyEvent*>(event);
     if (key->matches(QKeySequence::Paste) && PasteHexCells(cell)) return true;
-    return Edit33KeyDown(cell, key);
+    return DataCellKey(cell, key);
   }
   return false;
 }
@@ -122,13 +127,13 @@ bool EditorWindow::DataCellEvent(int cell, QEvent* event) {
 // take the left button only and count leaving it while held as a release.
 bool EditorWindow::SendButtonEvent(QEvent* event) {
   if (IsPress(event)) {
-    button3_->setDown(true);
-    Button3MouseDown();
+    sendButton_->setDown(true);
+    SendPressed();
     return true;
   }
   if (event->type() == QEvent::MouseButtonRelease) {
-    button3_->setDown(false);
-    Button3MouseUp();
+    sendButton_->setDown(false);
+    SendReleased();
     return true;
   }
   // Moving off and back while held changes nothing.
@@ -139,10 +144,9 @@ bool EditorWindow::PictureEvent(int layout, QEvent* event) {
   if (!IsPress(event)) return false;
   const auto* mouse = static_cast<QMouseEvent*>(event);
   const QPoint at = mouse->position().toPoint();
-  if (qf40::Layout(layout).model == qf40::PanelModel::M305) {
-    M305PictureMouseDown(mouse->button(), mouse->modifiers(), at.x(), at.y());
-  } else {
-    M705PictureMouseDown(mouse->button(), mouse->modifiers(), at.x(), at.y());
-  }
+  KeypadPicturePressed(qf40::Layout(layout).model, mouse->button(), mouse->modifiers(), at.x(),
+                       at.y());
   return true;
 }
+
+}  // namespace app

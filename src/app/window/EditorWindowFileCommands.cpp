@@ -13,27 +13,32 @@
 #include <QStringList>
 #include <QTimer>
 
-#include "app/dialogs/Dialogs.h"
+#include "app/ObjectNames.h"
 #include "app/desktop/EditorSettings.h"
-#include "app/texts/FieldText.h"
-#include "app/dialogs/FileDialogStart.h"
 #include "app/desktop/FileNames.h"
-#include "app/window/EditorWindow.h"
-#include "app/texts/MessageTexts.h"
 #include "app/desktop/ProjectDrop.h"
 #include "app/desktop/RecentFiles.h"
+#include "app/dialogs/Dialogs.h"
+#include "app/dialogs/FileDialogStart.h"
+#include "app/texts/FieldText.h"
+#include "app/texts/MessageTexts.h"
+#include "app/window/EditorWindow.h"
 #include "model/layouts.h"
 
-void EditorWindow::BuildFileCommands() {
-  QMenu* file = findChild<QMenu*>(QStringLiteral("File1"));
+namespace names = app::object_names;
 
-  QAction* saveAs = file->addAction(app::text::kSaveAsItem, this, &EditorWindow::SaveAsClick);
-  saveAs->setObjectName(QStringLiteral("SaveAsItem"));
-  saveAs->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
+namespace app {
+
+void EditorWindow::BuildFileCommands() {
+  QMenu* file = fileMenu_;
+
+  saveAsItem_ = file->addAction(app::text::kSaveAsItem, this, &EditorWindow::SaveProjectAs);
+  saveAsItem_->setObjectName(QString(names::kSaveAsItem));
+  saveAsItem_->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
 
   file->addSeparator();
   recentFilesMenu_ = file->addMenu(app::text::kRecentFilesMenu);
-  recentFilesMenu_->setObjectName(QStringLiteral("RecentFilesMenu"));
+  recentFilesMenu_->setObjectName(QString(names::kRecentFilesMenu));
   recentFilesMenu_->menuAction()->setObjectName(QStringLiteral("RecentFilesMenuItem"));
   // Filled as it opens, so a file deleted meanwhile shows greyed.
   auto fill = [this] {
@@ -44,9 +49,9 @@ void EditorWindow::BuildFileCommands() {
   fill();
 
   file->addSeparator();
-  QAction* exit = file->addAction(app::text::kExitItem, this, &EditorWindow::ExitClick);
-  exit->setObjectName(QStringLiteral("ExitItem"));
-  exit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
+  exitItem_ = file->addAction(app::text::kExitItem, this, &EditorWindow::ExitEditor);
+  exitItem_->setObjectName(QString(names::kExitItem));
+  exitItem_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
 
   // Ctrl+N has no item of its own: the New submenu holds a choice per layout.
   auto* newLast = new QAction(this);
@@ -91,12 +96,12 @@ EditorWindow::SaveOutcome EditorWindow::SaveInPlaceOrAsk() {
   return SaveTo(path, /*inPlace=*/true);
 }
 
-void EditorWindow::SaveAsClick() {
+void EditorWindow::SaveProjectAs() {
   if (!SettleKeyEdit()) return;
   SaveThroughDialog();
 }
 
-void EditorWindow::ExitClick() {
+void EditorWindow::ExitEditor() {
   close();
 }
 
@@ -106,9 +111,8 @@ void EditorWindow::NewWithLastLayout() {
     return;
   }
   // No layout yet: the New submenu opens under "檔案" for the user to choose one.
-  QMenu* file = findChild<QMenu*>(QStringLiteral("File1"));
-  QMenu* newFile = findChild<QMenu*>(QStringLiteral("New1"));
-  const QRect title = menuBar()->actionGeometry(file->menuAction());
+  QMenu* newFile = newProjectMenu_;
+  const QRect title = menuBar()->actionGeometry(fileMenu_->menuAction());
   newFile->popup(menuBar()->mapToGlobal(title.bottomLeft()));
   if (!newFile->actions().isEmpty()) newFile->setActiveAction(newFile->actions().first());
 }
@@ -185,3 +189,5 @@ void EditorWindow::dragMoveEvent(QDragMoveEvent* event) {
 void EditorWindow::dropEvent(QDropEvent* event) {
   if (!FileDropEvent(event)) QMainWindow::dropEvent(event);
 }
+
+}  // namespace app

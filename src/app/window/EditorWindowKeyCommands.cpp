@@ -9,9 +9,11 @@
 #include <QPushButton>
 #include <algorithm>
 
-#include "app/window/EditorWindow.h"
 #include "app/texts/MessageTexts.h"
+#include "app/window/EditorWindow.h"
 #include "model/record_lifecycle.h"
+
+namespace app {
 
 void EditorWindow::InstallKeyCommands() {
   auto* store = new QAction(this);
@@ -21,11 +23,11 @@ void EditorWindow::InstallKeyCommands() {
   store->setShortcutContext(Qt::WindowShortcut);
   addAction(store);
   connect(store, &QAction::triggered, this, [this] {
-    if (button1_->isEnabled()) button1_->click();
+    if (storeButton_->isEnabled()) storeButton_->click();
   });
-  button1_->setToolTip(app::text::kStoreTip);
+  storeButton_->setToolTip(app::text::kStoreTip);
 
-  auto* edit = findChild<QMenu*>(QStringLiteral("EditMenu"));
+  QMenu* edit = editMenu_;
   edit->addSeparator();
   auto add = [this, edit](const char* name, const QString& text, void (EditorWindow::*handler)(),
                           bool usedKeyOnly) {
@@ -38,11 +40,11 @@ void EditorWindow::InstallKeyCommands() {
     });
     return item;
   };
-  add("RenameKeyItem", app::text::kRenameKeyItem, &EditorWindow::N12Click, true)
+  add("RenameKeyItem", app::text::kRenameKeyItem, &EditorWindow::StartRename, true)
       ->setShortcut(QKeySequence(Qt::Key_F2));
-  add("CopyKeyItem", app::text::kCopyKeyItem, &EditorWindow::N15Click, false);
-  add("PasteKeyItem", app::text::kPasteKeyItem, &EditorWindow::N16Click, false);
-  add("ClearKeyItem", app::text::kClearKeyItem, &EditorWindow::N4Click, true);
+  add("CopyKeyItem", app::text::kCopyKeyItem, &EditorWindow::CopyKey, false);
+  add("PasteKeyItem", app::text::kPasteKeyItem, &EditorWindow::PasteKey, false);
+  add("ClearKeyItem", app::text::kClearKeyItem, &EditorWindow::ClearKeyFromMenu, true);
   connect(edit, &QMenu::aboutToShow, this, &EditorWindow::EnableKeyItems);
 }
 
@@ -82,3 +84,5 @@ bool EditorWindow::KeyMenuFromKeyboard(QLineEdit* cell, QEvent* event) {
   if (keyPopup_->isVisible()) keyPopup_->move(cell->mapToGlobal(cell->rect().bottomLeft()));
   return true;
 }
+
+}  // namespace app

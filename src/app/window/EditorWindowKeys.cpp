@@ -8,14 +8,16 @@
 #include <QMenu>
 #include <QSignalBlocker>
 
-#include "app/texts/Cp950.h"
-#include "app/dialogs/Dialogs.h"
-#include "app/texts/FieldText.h"
-#include "app/window/EditorWindow.h"
-#include "app/texts/MessageTexts.h"
 #include "app/artwork/Artwork.h"
+#include "app/dialogs/Dialogs.h"
+#include "app/texts/Cp950.h"
+#include "app/texts/FieldText.h"
+#include "app/texts/MessageTexts.h"
+#include "app/window/EditorWindow.h"
 #include "model/line_settings.h"
 #include "model/record_lifecycle.h"
+
+namespace app {
 
 namespace {
 
@@ -37,7 +39,7 @@ qf40::ConstRecordView EditorWindow::CurrentRecord() const {
 
 // A selection prepares an unused key with the item of the hidden port baud list.
 std::uint8_t EditorWindow::PrepareLineSettings() const {
-  return static_cast<std::uint8_t>(portBaudList()->currentIndex() & 0xFF);
+  return static_cast<std::uint8_t>(portBaudList_->currentIndex() & 0xFF);
 }
 
 QColor EditorWindow::WindowBackground() const {
@@ -54,8 +56,8 @@ void EditorWindow::PaintCell(QLineEdit* cell, const QColor& colour) {
   cell->setPalette(cellPalette);
 }
 
-void EditorWindow::SelectKey(QLineEdit* cell, Qt::MouseButton button, Qt::KeyboardModifiers /*shift*/,
-                       int /*x*/, int /*y*/) {
+void EditorWindow::SelectKey(QLineEdit* cell, Qt::MouseButton button,
+                             Qt::KeyboardModifiers /*shift*/, int /*x*/, int /*y*/) {
   const auto found = std::ranges::find(nameCells_, cell);
   if (found == nameCells_.end()) return;
   const int next = static_cast<int>(found - nameCells_.begin());
@@ -74,7 +76,8 @@ void EditorWindow::ShowSelection(Qt::MouseButton button, bool prepared) {
     for (int item = 0; item < 3; ++item) keyPopupItems_[item]->setEnabled(!unused);
     keyPopup_->popup(mouse);
   } else if (prepared) {
-    edit98_->setText(app::ToQString(qf40::ByteToHex(CurrentRecord()[qf40::field::kLineSettings])));
+    lineSettingsHex_->setText(
+        app::ToQString(qf40::ByteToHex(CurrentRecord()[qf40::field::kLineSettings])));
   }
 
   ShowKey();
@@ -116,25 +119,24 @@ void EditorWindow::ShowKey() {
   for (int cell = 0; cell < qf40::kDataCellCount; ++cell) {
     dataCells_[cell]->setText(app::ToQString(shown.cells[cell]));
   }
-  if (shown.lineSettingsHex) edit98_->setText(app::ToQString(*shown.lineSettingsHex));
-  for (std::size_t box = 0; box < checkBoxes_.size(); ++box) {
-    checkBoxes_[box]->setChecked(shown.options[box]);
+  if (shown.lineSettingsHex) lineSettingsHex_->setText(app::ToQString(*shown.lineSettingsHex));
+  for (std::size_t box = 0; box < optionBoxes_.size(); ++box) {
+    optionBoxes_[box]->setChecked(shown.options[box]);
   }
-  SelectListItem(relayList(), shown.relayItem);
-  SelectListItem(sendModeList(), shown.sendModeItem);
-  SelectListItem(readStepList(), shown.readStepItem);
-  label7_->setText(app::ToQString(shown.keyNumber));
-  label8_->setText(app::ToQString(shown.keyNumber));
+  SelectListItem(relayList_, shown.relayItem);
+  SelectListItem(sendModeList_, shown.sendModeItem);
+  SelectListItem(readStepList_, shown.readStepItem);
+  for (QLabel* label : keyNumberLabels_) label->setText(app::ToQString(shown.keyNumber));
   onValue1Box()->setText(app::ToQString(shown.onValue1));
   offValueBox()->setText(app::ToQString(shown.offValue));
   onValue2Box()->setText(app::ToQString(shown.onValue2));
 }
 
 qf40::LineSettingsLists EditorWindow::TransmissionLists() const {
-  return {.baud = baudList()->currentIndex(),
-          .parity = parityList()->currentIndex(),
-          .dataBits = dataBitsList()->currentIndex(),
-          .stopBits = stopBitsList()->currentIndex()};
+  return {.baud = baudList_->currentIndex(),
+          .parity = parityList_->currentIndex(),
+          .dataBits = dataBitsList_->currentIndex(),
+          .stopBits = stopBitsList_->currentIndex()};
 }
 
 qf40::KeyFields EditorWindow::CollectKeyFields() const {
@@ -143,11 +145,11 @@ qf40::KeyFields EditorWindow::CollectKeyFields() const {
     fields.cells[cell] = app::ToCellText(dataCells_[cell]->text());
   }
   fields.lists = TransmissionLists();
-  fields.relayItem = relayList()->currentIndex();
-  fields.sendModeItem = sendModeList()->currentIndex();
-  fields.readStepItem = readStepList()->currentIndex();
-  for (std::size_t box = 0; box < checkBoxes_.size(); ++box) {
-    fields.options[box] = checkBoxes_[box]->isChecked();
+  fields.relayItem = relayList_->currentIndex();
+  fields.sendModeItem = sendModeList_->currentIndex();
+  fields.readStepItem = readStepList_->currentIndex();
+  for (std::size_t box = 0; box < optionBoxes_.size(); ++box) {
+    fields.options[box] = optionBoxes_[box]->isChecked();
   }
   fields.onValue1 = app::ToCellText(onValue1Box()->text());
   fields.offValue = app::ToCellText(offValueBox()->text());
@@ -176,7 +178,7 @@ void EditorWindow::ClearCells() {
   for (QLineEdit* cell : dataCells_) cell->clear();
 }
 
-void EditorWindow::Button2Click() {
+void EditorWindow::ClearKeyAsked() {
   if (!CurrentKeyValid()) return;
   if (session_.CellsEdited() &&
       !dialogs_.Question(this, app::text::kQuestionTitle, app::text::kClearQuestion)) {
@@ -186,14 +188,14 @@ void EditorWindow::Button2Click() {
   ShowKey();
 }
 
-void EditorWindow::N4Click() {
+void EditorWindow::ClearKeyFromMenu() {
   if (!CurrentKeyValid()) return;
   if (!dialogs_.Question(this, app::text::kQuestionTitle, app::text::kClearQuestion)) return;
   RecordEdit(app::text::kClearStep.arg(KeyNumberText()), [this] { session_.ClearKeyByMenu(); });
   ShowKey();
 }
 
-void EditorWindow::N12Click() {
+void EditorWindow::StartRename() {
   if (!CurrentKeyValid()) return;
   QLineEdit* cell = nameCells_[session_.CurrentKey()];
   PaintCell(cell, kAqua);
@@ -203,13 +205,13 @@ void EditorWindow::N12Click() {
   SetTitle();
 }
 
-void EditorWindow::N15Click() {
+void EditorWindow::CopyKey() {
   if (!CurrentKeyValid()) return;
   session_.CopyKey();
   SetTitle();
 }
 
-void EditorWindow::N16Click() {
+void EditorWindow::PasteKey() {
   if (!CurrentKeyValid()) return;
   if (qf40::IsInUse(CurrentRecord()) &&
       !dialogs_.Question(this, app::text::kQuestionTitle, app::text::kOverwriteQuestion)) {
@@ -219,7 +221,7 @@ void EditorWindow::N16Click() {
   ShowKey();
 }
 
-void EditorWindow::ComboBox8Change() {
+void EditorWindow::TransmissionListsChanged() {
   const std::uint8_t value = qf40::EncodeLineSettingsByte(TransmissionLists());
   RecordEdit(app::text::kLineSettingsStep,
              [this, value] { session_.SetLineSettingsOfKeys(value); });
@@ -229,3 +231,5 @@ void EditorWindow::SelectListItem(QComboBox* list, int item) {
   const QSignalBlocker blocker(list);
   list->setCurrentIndex(item >= 0 && item < list->count() ? item : -1);
 }
+
+}  // namespace app

@@ -12,8 +12,10 @@
 
 #include "app/dialogs/Dialogs.h"
 #include "app/texts/FieldText.h"
-#include "app/window/EditorWindow.h"
 #include "app/texts/MessageTexts.h"
+#include "app/window/EditorWindow.h"
+
+namespace app {
 
 namespace {
 
@@ -35,7 +37,7 @@ int NextRowStart(int cell) {
 }  // namespace
 
 void EditorWindow::InstallKeyboardPaths() {
-  auto* edit = findChild<QMenu*>(QStringLiteral("EditMenu"));
+  QMenu* edit = editMenu_;
   edit->addSeparator();
   QAction* next = edit->addAction(app::text::kNextKey, this, [this] { SelectNeighbourKey(1); });
   next->setObjectName(QStringLiteral("NextKeyItem"));
@@ -50,7 +52,6 @@ void EditorWindow::InstallKeyboardPaths() {
     connect(dataCells_[cell], &QLineEdit::textEdited, this, [this, cell] { HexCellEdited(cell); });
   }
 
-  settingsMenu_ = findChild<QMenu*>(QStringLiteral("Setup1"));
   settingsMenu_->installEventFilter(this);
 }
 
@@ -139,3 +140,5 @@ QPoint EditorWindow::PortPopupPlace() const {
   const QMenuBar* bar = menuBar();
   return bar->mapToGlobal(bar->actionGeometry(settingsMenu_->menuAction()).bottomLeft());
 }
+
+}  // namespace app

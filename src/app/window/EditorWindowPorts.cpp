@@ -10,16 +10,21 @@
 #include <mutex>
 #include <vector>
 
+#include "app/ObjectNames.h"
 #include "app/desktop/EditorSettings.h"
-#include "app/texts/FieldText.h"
-#include "app/window/EditorWindow.h"
-#include "app/texts/MessageTexts.h"
 #include "app/dialogs/OtherPortDialog.h"
-#include "app/texts/PortTexts.h"
 #include "app/dialogs/UploadDialog.h"
+#include "app/texts/FieldText.h"
+#include "app/texts/MessageTexts.h"
+#include "app/texts/PortTexts.h"
+#include "app/window/EditorWindow.h"
 #include "model/hex_text.h"
 #include "model/upload_values.h"
 #include "serial/serial_port.h"
+
+namespace names = app::object_names;
+
+namespace app {
 
 namespace {
 
@@ -66,7 +71,7 @@ qf40::serial::MessageSink EditorWindow::PortMessageSink() {
 
 void EditorWindow::BuildStatusLine() {
   QStatusBar* line = statusBar();
-  line->setObjectName(QStringLiteral("StatusLine"));
+  line->setObjectName(QString(names::kStatusLine));
   line->setSizeGripEnabled(false);
   // A long text is cut, never allowed to widen the fixed window; its tool tip holds it whole.
   auto addLabel = [line](const QString& name, int stretch) {
@@ -76,8 +81,8 @@ void EditorWindow::BuildStatusLine() {
     line->addWidget(label, stretch);
     return label;
   };
-  portStatus_ = addLabel(QStringLiteral("PortStatus"), 3);
-  noteStatus_ = addLabel(QStringLiteral("NoteStatus"), 2);
+  portStatus_ = addLabel(QString(names::kPortStatus), 3);
+  noteStatus_ = addLabel(QString(names::kNoteStatus), 2);
   noteStatus_->setText(settings_.Note());
   noteStatus_->setToolTip(settings_.Note());
   noteStatus_->setVisible(!settings_.Note().isEmpty());
@@ -160,7 +165,7 @@ void EditorWindow::ShowPortToolTips() {
   portPopup_->setToolTipsVisible(true);
 }
 
-void EditorWindow::COM1Click() {
+void EditorWindow::ShowPortMenu() {
   ShowPortToolTips();
   portPopup_->popup(PortPopupPlace());
 }
@@ -181,32 +186,7 @@ void EditorWindow::ChoosePort(int portNumber) {
   ShowOpenOutcome(portNumber, opened);
 }
 
-void EditorWindow::COM11Click() {
-  ChoosePort(1);
-}
-void EditorWindow::COM21Click() {
-  ChoosePort(2);
-}
-void EditorWindow::COM31Click() {
-  ChoosePort(3);
-}
-void EditorWindow::COM41Click() {
-  ChoosePort(4);
-}
-void EditorWindow::COM51Click() {
-  ChoosePort(5);
-}
-void EditorWindow::COM61Click() {
-  ChoosePort(6);
-}
-void EditorWindow::COM71Click() {
-  ChoosePort(7);
-}
-void EditorWindow::COM81Click() {
-  ChoosePort(8);
-}
-
-void EditorWindow::N14Click() {
+void EditorWindow::ClosePort() {
   TickPortItem(closePortItem_);
   port_.ClosePort();
   session_.PortClosed();
@@ -214,7 +194,7 @@ void EditorWindow::N14Click() {
   ShowPortStatus(app::PortClosedStatus());
 }
 
-void EditorWindow::OtherPortClick() {
+void EditorWindow::ChooseOtherPort() {
   if (otherPortDialog_ == nullptr) {
     otherPortDialog_ = new app::OtherPortDialog(this);
     connect(otherPortDialog_, &QDialog::accepted, this,
@@ -261,8 +241,10 @@ QString EditorWindow::UploadDevice() const {
   return QFile::decodeName(port_.DevicePath().c_str());
 }
 
-void EditorWindow::N3Click() {
+void EditorWindow::ShowUploadDialog() {
   // The panel gets what the fields show: typed cells are stored or dropped first.
   if (uploadDialog_ == nullptr || !SettleKeyEdit() || !session_.UploadEnabled()) return;
   uploadDialog_->ShowModal();
 }
+
+}  // namespace app

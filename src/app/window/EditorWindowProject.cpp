@@ -9,15 +9,17 @@
 #include <QLineEdit>
 #include <QUndoStack>
 
+#include "app/desktop/FileNames.h"
 #include "app/dialogs/Dialogs.h"
 #include "app/texts/FieldText.h"
-#include "app/desktop/FileNames.h"
-#include "app/window/EditorWindow.h"
 #include "app/texts/MessageTexts.h"
 #include "app/texts/RefusalReason.h"
+#include "app/window/EditorWindow.h"
 #include "model/hex_text.h"
 #include "model/layouts.h"
 #include "model/project_file.h"
+
+namespace app {
 
 namespace {
 
@@ -35,19 +37,15 @@ void EditorWindow::UpdateUploadItem() {
 void EditorWindow::UpdateProjectItems() {
   UpdateUploadItem();
   const bool canSave = session_.CanSave();
-  findChild<QAction*>(QStringLiteral("N7"))->setEnabled(canSave);
-  findChild<QAction*>(QStringLiteral("SaveAsItem"))->setEnabled(canSave);
+  saveItem_->setEnabled(canSave);
+  saveAsItem_->setEnabled(canSave);
 }
 
 void EditorWindow::ShowCoverText(const QString& text) {
-  label64_->setText(text);
-  label64_->adjustSize();
-  label64_->move((coverPanel_->width() - label64_->width()) / 2,
-                 (coverPanel_->height() - label64_->height()) / 2);
-}
-
-void EditorWindow::N5Click() {
-  PrepareNewProject();
+  coverText_->setText(text);
+  coverText_->adjustSize();
+  coverText_->move((coverPanel_->width() - coverText_->width()) / 2,
+                   (coverPanel_->height() - coverText_->height()) / 2);
 }
 
 EditorWindow::Unsaved EditorWindow::SettleUnsavedChanges() {
@@ -80,7 +78,7 @@ bool EditorWindow::PrepareNewProject() {
   return true;
 }
 
-void EditorWindow::N6Click() {
+void EditorWindow::OpenProject() {
   if (!SettleKeyEdit() || SettleUnsavedChanges() == Unsaved::Stop) return;
   // Cancelling the open dialog keeps the edits marked as unsaved.
   LoadProject();
@@ -90,11 +88,7 @@ void EditorWindow::OpenProjectFile(const QString& path) {
   LoadProjectFrom(path);
 }
 
-void EditorWindow::N7Click() {
-  SaveProject();
-}
-
-bool EditorWindow::FormClose() {
+bool EditorWindow::MayClose() {
   return SettleKeyEdit() && SettleUnsavedChanges() != Unsaved::Stop;
 }
 
@@ -132,10 +126,11 @@ EditorWindow::SaveOutcome EditorWindow::SaveTo(const QString& path, bool inPlace
 }
 
 qf40::ProjectSettings EditorWindow::ShownSettings() const {
-  return {.baud = baudList()->currentIndex(),
-          .dataBits = dataBitsList()->currentIndex(),
-          .parity = parityList()->currentIndex(),
-          .stopBits = stopBitsList()->currentIndex(),
+  const qf40::LineSettingsLists lists = TransmissionLists();
+  return {.baud = lists.baud,
+          .dataBits = lists.dataBits,
+          .parity = lists.parity,
+          .stopBits = lists.stopBits,
           .onValue1 = qf40::NumberBoxInt(app::ToCellText(onValue1Box()->text())),
           .offValue = qf40::NumberBoxInt(app::ToCellText(offValueBox()->text())),
           .onValue2 = qf40::NumberBoxInt(app::ToCellText(onValue2Box()->text()))};
@@ -156,10 +151,10 @@ void EditorWindow::LoadProjectFrom(const QString& path) {
 
   // A file too short for the settings block leaves the lists as they were.
   if (result.settings) {
-    SelectListItem(baudList(), result.settings->baud);
-    SelectListItem(parityList(), result.settings->parity);
-    SelectListItem(dataBitsList(), result.settings->dataBits);
-    SelectListItem(stopBitsList(), result.settings->stopBits);
+    SelectListItem(baudList_, result.settings->baud);
+    SelectListItem(parityList_, result.settings->parity);
+    SelectListItem(dataBitsList_, result.settings->dataBits);
+    SelectListItem(stopBitsList_, result.settings->stopBits);
     recordedLists_ = TransmissionLists();
   }
   ShowKey();
@@ -188,3 +183,5 @@ void EditorWindow::LoadProjectFrom(const QString& path) {
     if (coverPanel_->isHidden() && session_.HasCurrentKey()) FocusFirstCell();
   }
 }
+
+}  // namespace app

@@ -10,8 +10,13 @@
 #include <QScrollArea>
 #include <QScrollBar>
 
-#include "app/window/EditorWindow.h"
+#include "app/ObjectNames.h"
 #include "app/artwork/Artwork.h"
+#include "app/window/EditorWindow.h"
+
+namespace names = app::object_names;
+
+namespace app {
 
 EditorWindow::View EditorWindow::ViewFromSetting(const QString& setting) {
   return setting == QStringLiteral("1") ? View::Service : View::Shipped;
@@ -52,12 +57,12 @@ void EditorWindow::PutStripInScrollArea() {
 }
 
 void EditorWindow::ShowServiceView() {
-  for (const char* item : {"N9", "N10Item", "N11", "N8"}) {
-    findChild<QAction*>(QString::fromLatin1(item))->setVisible(true);
+  for (QAction* item : {testItem_, modeMenu_->menuAction(), keyboardItem_, keyPopupItems_[1]}) {
+    item->setVisible(true);
   }
 
   // The lock-time box stays out of sight in the strip of the shipped window as well.
-  client_->findChild<QLabel*>(QStringLiteral("LockTimeCaption"))->show();
+  client_->findChild<QLabel*>(QString(names::kLockTimeCaption))->show();
   dataCells_[91]->show();
 
   // The strip's boxes carry no caption of their own.
@@ -65,7 +70,7 @@ void EditorWindow::ShowServiceView() {
   cut32Box()->setToolTip(QStringLiteral("發：只送出前 32 格"));
   readUpBox()->setToolTip(QStringLiteral("讀取值設定：讀取後加上步進值再寫回"));
   readDownBox()->setToolTip(QStringLiteral("讀取值設定：讀取後減去步進值再寫回"));
-  readStepList()->setToolTip(QStringLiteral("讀取值設定：步進值"));
+  readStepList_->setToolTip(QStringLiteral("讀取值設定：步進值"));
 
   // A rule between the shipped area and the strip, so the two are not taken for one form.
   auto* rule = new QFrame(client_);
@@ -78,18 +83,20 @@ void EditorWindow::ShowServiceView() {
   PutStripInScrollArea();
 
   // Keyboard users reach the strip's own controls after the clear button.
-  QWidget* previous = button2_;
+  QWidget* previous = clearButton_;
   auto chain = [this, &previous](QWidget* next) {
     setTabOrder(previous, next);
     previous = next;
   };
-  chain(sendModeList());
-  chain(button3_);
+  chain(sendModeList_);
+  chain(sendButton_);
   chain(readUpBox());
   chain(readDownBox());
-  chain(readStepList());
+  chain(readStepList_);
   chain(cut16Box());
   chain(cut32Box());
   for (QLineEdit* box : globalValueBoxes_) chain(box);
-  chain(portBaudList());
+  chain(portBaudList_);
 }
+
+}  // namespace app

@@ -12,13 +12,15 @@
 #include <QStatusBar>
 #include <span>
 
+#include "app/desktop/FileNames.h"
 #include "app/dialogs/Dialogs.h"
 #include "app/dialogs/FileDialogStart.h"
-#include "app/desktop/FileNames.h"
 #include "app/window/EditorWindow.h"
 #include "model/file_replace.h"
 #include "sheet/KeySheet.h"
 #include "sheet/KeySheetPages.h"
+
+namespace app {
 
 namespace {
 
@@ -32,15 +34,15 @@ const QString kSheetErrorTitle = QStringLiteral("錯誤");
 }  // namespace
 
 void EditorWindow::BuildSheetCommands() {
-  QMenu* file = findChild<QMenu*>(QStringLiteral("File1"));
-  QAction* exit = findChild<QAction*>(QStringLiteral("ExitItem"));
+  QMenu* file = fileMenu_;
+  QAction* exit = exitItem_;
   auto* exportSheet = new QAction(kExportSheetItem, file);
   exportSheet->setObjectName(QStringLiteral("ExportSheetItem"));
-  connect(exportSheet, &QAction::triggered, this, &EditorWindow::ExportSheetClick);
+  connect(exportSheet, &QAction::triggered, this, &EditorWindow::ExportKeySheet);
   auto* print = new QAction(kPrintSheetItem, file);
   print->setObjectName(QStringLiteral("PrintSheetItem"));
   print->setShortcut(QKeySequence::Print);
-  connect(print, &QAction::triggered, this, &EditorWindow::PrintSheetClick);
+  connect(print, &QAction::triggered, this, &EditorWindow::PrintKeySheet);
   file->insertAction(exit, exportSheet);
   file->insertAction(exit, print);
   file->insertSeparator(exit);
@@ -48,7 +50,8 @@ void EditorWindow::BuildSheetCommands() {
 
 sheet::KeySheet EditorWindow::StoredKeySheet() const {
   sheet::SheetOptions options;
-  options.fileName = QFileInfo(app::FileNameFromBytes(QByteArray::fromStdString(session_.FileName()))).fileName();
+  options.fileName =
+      QFileInfo(app::FileNameFromBytes(QByteArray::fromStdString(session_.FileName()))).fileName();
   options.made = QDate::currentDate();
   // Cells typed but not stored are not on the sheet either: the notice covers them too.
   options.unsavedChanges = session_.Changed() || session_.KeyEditPending();
@@ -56,8 +59,9 @@ sheet::KeySheet EditorWindow::StoredKeySheet() const {
   return sheet::MakeKeySheet(session_.Document(), ShownSettings(), options);
 }
 
-void EditorWindow::ExportSheetClick() {
-  const QString projectName = app::FileNameFromBytes(QByteArray::fromStdString(session_.FileName()));
+void EditorWindow::ExportKeySheet() {
+  const QString projectName =
+      app::FileNameFromBytes(QByteArray::fromStdString(session_.FileName()));
   const QString proposal = QFileInfo(projectName).completeBaseName() + QStringLiteral(".pdf");
   const std::optional<QString> chosen =
       dialogs_.SavePdfFileName(this, app::DialogStart(proposal, settings_.LastFolder()));
@@ -77,7 +81,7 @@ void EditorWindow::ExportSheetClick() {
   statusBar()->showMessage(kSheetWritten.arg(*chosen), 5000);
 }
 
-void EditorWindow::PrintSheetClick() {
+void EditorWindow::PrintKeySheet() {
   const sheet::KeySheet keySheet = StoredKeySheet();
   QPrinter printer(QPrinter::HighResolution);
   printer.setPageSize(sheet::PageSizeOf(keySheet.paper));
@@ -90,3 +94,5 @@ void EditorWindow::PrintSheetClick() {
   });
   preview.exec();
 }
+
+}  // namespace app

@@ -1,4 +1,4 @@
-// Main: the test transmit of the "發" button, and the entries to the line-settings dialog, the
+// The test transmit of the "發" button, and the entries to the line-settings dialog, the
 // test dialog and the on-screen keyboard.
 #include <QCheckBox>
 #include <QComboBox>
@@ -7,54 +7,57 @@
 #include <QTimer>
 
 #include "app/dialogs/KeyLineSettingsDialog.h"
-#include "app/texts/FieldText.h"
 #include "app/dialogs/OnScreenKeyboard.h"
-#include "app/window/EditorWindow.h"
-#include "app/texts/MessageTexts.h"
 #include "app/dialogs/TestDialog.h"
+#include "app/texts/FieldText.h"
+#include "app/texts/MessageTexts.h"
+#include "app/window/ControlNames.h"
+#include "app/window/EditorWindow.h"
 #include "model/line_settings.h"
 #include "protocol/test_frames.h"
 
+namespace app {
+
 namespace {
 
-constexpr int kTestCells = 48;
+// The test frame carries the TX cells and the two beyond the count.
+constexpr int kTestCells = app::kTxTailCells.last + 1;
 
 }  // namespace
 
-void EditorWindow::Button3MouseDown() {
-  transmitter_.Press(qf40::SettingsOf({.baud = portBaudList()->currentIndex(),
-                                       .parity = parityList()->currentIndex(),
-                                       .dataBits = dataBitsList()->currentIndex(),
-                                       .stopBits = stopBitsList()->currentIndex()}));
-  const auto plan = qf40::protocol::SendingPlanFor(sendModeList()->currentIndex());
+void EditorWindow::SendPressed() {
+  qf40::LineSettingsLists lists = TransmissionLists();
+  lists.baud = portBaudList_->currentIndex();  // the test sends go at the port's baud
+  transmitter_.Press(qf40::SettingsOf(lists));
+  const auto plan = qf40::protocol::SendingPlanFor(sendModeList_->currentIndex());
   switch (plan.kind) {
     case qf40::protocol::SendingPlan::Kind::Once:
       TestSend(false);
       break;
     case qf40::protocol::SendingPlan::Kind::Repeat:
       // The first send comes with the first tick, one interval after the press.
-      timer1_->start(static_cast<int>(plan.intervalMs));
+      repeatTimer_->start(static_cast<int>(plan.intervalMs));
       break;
     case qf40::protocol::SendingPlan::Kind::Nothing:
       break;
   }
 }
 
-void EditorWindow::Button3MouseUp() {
-  timer1_->stop();
-  edit118_->clear();
+void EditorWindow::SendReleased() {
+  repeatTimer_->stop();
+  testResult_->clear();
   transmitter_.Release();
 }
 
-void EditorWindow::Timer1Timer() {
+void EditorWindow::RepeatSend() {
   TestSend(true);
 }
 
 void EditorWindow::TestSend(bool fromTimer) {
   const qf40::protocol::TestSendOutcome outcome = transmitter_.TestSend(TestSendInput());
-  if (outcome.result) edit118_->setText(QString::fromStdString(*outcome.result));
+  if (outcome.result) testResult_->setText(QString::fromStdString(*outcome.result));
   // A repetition ends at the value's limit although the button is still held.
-  if (fromTimer && outcome.clamped) timer1_->stop();
+  if (fromTimer && outcome.clamped) repeatTimer_->stop();
 }
 
 qf40::protocol::TestSendInput EditorWindow::TestSendInput() const {
@@ -74,19 +77,19 @@ qf40::protocol::TestSendInput EditorWindow::TestSendInput() const {
   } else if (readDownBox()->isChecked()) {
     input.adjust = qf40::protocol::AdjustDirection::Down;
   }
-  input.step = readStepList()->currentIndex();
+  input.step = readStepList_->currentIndex();
   return input;
 }
 
-void EditorWindow::N8Click() {
+void EditorWindow::ShowKeyLineSettings() {
   if (CurrentKeyValid() && lineSettingsDialog_ != nullptr) lineSettingsDialog_->ShowModal();
 }
 
-void EditorWindow::N9Click() {
+void EditorWindow::ShowTestDialog() {
   if (testDialog_ != nullptr) testDialog_->ShowModal();
 }
 
-void EditorWindow::N11Click() {
+void EditorWindow::ShowKeyboard() {
   if (keyboard_ != nullptr) keyboard_->ShowKeyboard();
 }
 
@@ -104,13 +107,13 @@ void EditorWindow::StoreLineSettingsByte(std::uint8_t value) {
 }
 
 QString EditorWindow::PortBaudText() const {
-  return portBaudList()->currentIndex() < 0 ? QString() : portBaudList()->currentText();
+  return portBaudList_->currentIndex() < 0 ? QString() : portBaudList_->currentText();
 }
 
 void EditorWindow::TypeKeyboardKey(const QString& label, std::uint8_t code) {
   // Past the last data cell a click writes nothing and hands the focus to the store button.
   if (focusedCell_ < 0 || focusedCell_ >= qf40::kDataCellCount) {
-    button1_->setFocus();
+    storeButton_->setFocus();
     return;
   }
   const QString value =
@@ -119,3 +122,5 @@ void EditorWindow::TypeKeyboardKey(const QString& label, std::uint8_t code) {
   session_.NoteKeyEdited();
   ++focusedCell_;
 }
+
+}  // namespace app

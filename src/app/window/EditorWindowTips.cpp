@@ -3,8 +3,11 @@
 #include <QLineEdit>
 #include <QWidget>
 
+#include "app/window/ControlNames.h"
 #include "app/window/EditorWindow.h"
 #include "model/key_record.h"
+
+namespace app {
 
 namespace {
 
@@ -36,12 +39,12 @@ void EditorWindow::SetFieldTips() {
   for (const char* name : {"TxCaption", "TxBytesCaption", "TxDataCaption"}) {
     tip(QString::fromLatin1(name), kTxTip);
   }
-  tipCells(qf40::kTxCountCell, 45, kTxTip);
+  tipCells(app::kTxCells.first, app::kTxCells.last, kTxTip);
   for (const char* name : {"RxBytesCaption", "RxDataCaption"}) {
     tip(QString::fromLatin1(name), kRxTip);
   }
-  tipCells(qf40::kRxCount1Cell, 63, kRxTip);
-  tipCells(qf40::kRxCount2Cell, 81, kRxTip);
+  tipCells(app::kRx1Cells.first, app::kRx1Cells.last, kRxTip);
+  tipCells(app::kRx2Cells.first, app::kRx2Cells.last, kRxTip);
   tip(QStringLiteral("LinkColumnCaption"), kLinkTip);
   tipCells(65, 65, kLinkTip);
   tipCells(83, 83, kLinkTip);
@@ -60,3 +63,5 @@ void EditorWindow::SetFieldTips() {
   }
   for (const char* name : {"RelayCaption", "ComboBox2"}) tip(QString::fromLatin1(name), kRelayTip);
 }
+
+}  // namespace app

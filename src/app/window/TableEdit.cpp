@@ -1,3 +1,4 @@
+// One change to the key table as an undoable step.
 #include "app/window/TableEdit.h"
 
 namespace app {

@@ -1,3 +1,4 @@
+// The virtual-key code of a pressed key.
 #include "app/window/VirtualKeys.h"
 
 #include <QKeyEvent>
