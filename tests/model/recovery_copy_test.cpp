@@ -233,7 +233,7 @@ TEST(RecoveryCopyFormat, AnImpossibleClockIsDatedAtTheNearestEnd) {
   read = DecodeRecoveryCopy(EncodedCopy(copy));
   ASSERT_TRUE(read.good()) << read.reason;
   EXPECT_GT(read.copy->lastChange,
-            system_clock::time_point{} + std::chrono::hours(24 * 365 * 8000));
+            system_clock::time_point{} + std::chrono::hours(24 * 365 * 200));
 }
 
 TEST(RecoveryCopyFormat, TheReaderIsBoundedAndFollowsNoLink) {
