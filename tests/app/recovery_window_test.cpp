@@ -82,6 +82,20 @@ TEST_F(RecoveryWindowTest, CopyFollowsUnsavedWorkAndGoesWithTheSave) {
   EXPECT_TRUE(EventuallyWithEvents([&] { return Copies().isEmpty(); }));
 }
 
+// "否" to the close question drops the work, and its copy with it.
+TEST_F(RecoveryWindowTest, CloseAnsweredNoRemovesTheCopy) {
+  form().StartRecovery(Folder());
+  NewProject(0);
+  ClickName(0);
+  DataCell(0)->setText(QStringLiteral("01"));
+  DataCell(1)->setText(QStringLiteral("41"));
+  Store();
+  ASSERT_TRUE(EventuallyWithEvents([&] { return ReadOnlyCopy().good(); }));
+  dialogs.AnswerChoice(Answer::No);
+  form().close();
+  EXPECT_TRUE(EventuallyWithEvents([&] { return Copies().isEmpty(); }));
+}
+
 // Nothing unsaved, nothing written: a start and a selection leave the folder empty.
 TEST_F(RecoveryWindowTest, NoCopyWithoutUnsavedWork) {
   form().StartRecovery(Folder());

@@ -153,6 +153,8 @@ void EditorWindow::closeEvent(QCloseEvent* event) {
     return;
   }
   event->accept();
+  // Saved, unchanged or answered "否": nothing is left to recover.
+  recovery_->WorkChanged(false);
   emit Closed();
 }
 
