@@ -17,6 +17,7 @@
 #include "app/texts/VersionInfo.h"
 #include "app/window/EditorProgram.h"
 #include "app/window/EditorWindow.h"
+#include "app/window/RecoveryKeeper.h"
 #include "qf40_version.h"
 
 namespace {
@@ -85,6 +86,10 @@ int main(int argc, char* argv[]) {
     QObject::connect(&window, &app::EditorWindow::Closed, &application, &QApplication::quit,
                      Qt::QueuedConnection);
     window.show();
+    // A copy left by an editor that ended without saving is asked about before anything else.
+    QMetaObject::invokeMethod(
+        &window, [&window] { window.StartRecovery(app::RecoveryKeeper::DefaultFolder()); },
+        Qt::QueuedConnection);
     // A file named on the command line opens once the window is up, as "開啟舊檔" would.
     if (!commandLine.file.empty()) {
       QMetaObject::invokeMethod(

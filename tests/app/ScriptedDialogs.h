@@ -95,6 +95,19 @@ class ScriptedDialogs final : public Dialogs {
     return Next(Kind::Choice).choice;
   }
 
+  // Recorded as a Choice; `detail` holds the three captions, joined by "|".
+  Dialogs::Answer ThreeWayChoice(QWidget*, const QString& title, const QString& text,
+                                 const QString& yes, const QString& no,
+                                 const QString& cancel) override {
+    calls_.push_back({Kind::Choice,
+                      title,
+                      text,
+                      Icon::None,
+                      yes + QLatin1Char('|') + no + QLatin1Char('|') + cancel,
+                      {}});
+    return Next(Kind::Choice).choice;
+  }
+
   std::optional<QString> OpenFileName(QWidget*, const QString& initial) override {
     calls_.push_back({Kind::Open, {}, {}, Icon::None, {}, initial});
     return Next(Kind::Open).path;

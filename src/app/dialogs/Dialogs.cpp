@@ -113,6 +113,21 @@ Dialogs::Answer QtDialogs::Choice(QWidget* parent, const QString& title, const Q
   return Answer::Cancel;
 }
 
+Dialogs::Answer QtDialogs::ThreeWayChoice(QWidget* parent, const QString& title,
+                                          const QString& text, const QString& yes,
+                                          const QString& no, const QString& cancel) {
+  QMessageBox box(QMessageBox::Question, Caption(title), text, QMessageBox::NoButton, parent);
+  QPushButton* yesButton = box.addButton(yes, QMessageBox::AcceptRole);
+  QPushButton* noButton = box.addButton(no, QMessageBox::DestructiveRole);
+  QPushButton* cancelButton = box.addButton(cancel, QMessageBox::RejectRole);
+  box.setDefaultButton(yesButton);
+  box.setEscapeButton(cancelButton);
+  box.exec();
+  if (box.clickedButton() == yesButton) return Answer::Yes;
+  if (box.clickedButton() == noButton) return Answer::No;
+  return Answer::Cancel;
+}
+
 std::optional<QString> QtDialogs::OpenFileName(QWidget* parent, const QString& initial) {
   return RunFileDialog(parent, initial, QFileDialog::AcceptOpen);
 }

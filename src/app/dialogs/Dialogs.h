@@ -33,6 +33,14 @@ class Dialogs {
     return Answer::Cancel;
   }
 
+  // A question with three buttons of its own captions: Yes for `yes` (the default, on Enter), No
+  // for `no`, Cancel for `cancel` and for closing the box.
+  virtual Answer ThreeWayChoice(QWidget* /*parent*/, const QString& /*title*/,
+                                const QString& /*text*/, const QString& /*yes*/,
+                                const QString& /*no*/, const QString& /*cancel*/) {
+    return Answer::Cancel;
+  }
+
   // Full path chosen, or empty when cancelled. Filter "QFE File (*.qfe)"; a name typed
   // without extension gets ".qfe".
   virtual std::optional<QString> OpenFileName(QWidget* parent, const QString& initial) = 0;
@@ -54,6 +62,8 @@ class QtDialogs final : public Dialogs {
   Answer QuestionWithCancel(QWidget* parent, const QString& title, const QString& text) override;
   Answer Choice(QWidget* parent, const QString& title, const QString& text, const QString& yes,
                 const QString& no) override;
+  Answer ThreeWayChoice(QWidget* parent, const QString& title, const QString& text,
+                        const QString& yes, const QString& no, const QString& cancel) override;
   std::optional<QString> OpenFileName(QWidget* parent, const QString& initial) override;
   std::optional<QString> SaveFileName(QWidget* parent, const QString& initial) override;
   std::optional<QString> SavePdfFileName(QWidget* parent, const QString& initial) override;

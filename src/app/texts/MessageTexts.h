@@ -78,4 +78,20 @@ inline const QString kLineSettingsStep = QStringLiteral("傳輸設定");
 inline const QString kConvertStep = QStringLiteral("轉換為 %1 %2");
 inline const QString kPanelHeaderStep = QStringLiteral("面板標頭");
 
+// Crash recovery. %1 the file, %2 the time of the last change.
+inline const QString kRecoveryQuestion =
+    QStringLiteral("上次編輯的專案沒有正常結束。是否復原未儲存的變更?\n檔案:%1\n最後變更:%2");
+inline const QString kRecoverButton = QStringLiteral("復原");
+inline const QString kDiscardButton = QStringLiteral("捨棄");
+inline const QString kLaterButton = QStringLiteral("稍後");
+// %1 the time of the last change: a copy younger than a day is discarded only when confirmed.
+inline const QString kDiscardRecentQuestion =
+    QStringLiteral("這份復原副本是 %1 的變更，捨棄後無法找回。確定要捨棄?");
+// %1 the copy set aside, %2 why it could not be read.
+inline const QString kRecoveryCopySetAside = QStringLiteral("復原副本無法讀取，已保留於 %1(%2)");
+// %1 why.
+inline const QString kRecoveryUnavailable = QStringLiteral("無法使用復原資料夾:%1");
+inline const QString kRecoveryNotRemoved = QStringLiteral("無法移除復原副本:%1");
+inline const QString kRecoveryFailed = QStringLiteral("無法復原:%1");
+
 }  // namespace app::text

@@ -21,6 +21,7 @@
 #include "app/dialogs/Dialogs.h"
 #include "app/texts/FieldText.h"
 #include "app/texts/VersionInfo.h"
+#include "app/window/RecoveryKeeper.h"
 #include "model/list_items.h"
 #include "serial/serial_port.h"
 
@@ -38,6 +39,11 @@ EditorWindow::EditorWindow(qf40::serial::SerialPort& port, qf40::protocol::Port&
       settings_(settings),
       view_(view),
       transmitter_(testPort, clock) {
+  recovery_ = new app::RecoveryKeeper(
+      [this](std::chrono::system_clock::time_point lastChange) {
+        return RecoveryCopyNow(lastChange);
+      },
+      [this](const QString& text) { SayOnStatusLine(text); }, this);
   BuildControls();
   BuildMenus();
   BuildEditMenu();
@@ -79,7 +85,10 @@ void EditorWindow::SetUpStartState() {
   SetStartupSelections();
 
   // What the user changes in the key's fields is lost on leaving the key unless it is stored.
-  auto noteEdit = [this] { session_.NoteKeyEdited(); };
+  auto noteEdit = [this] {
+    session_.NoteKeyEdited();
+    NoteUnsavedWork();
+  };
   for (QLineEdit* cell : dataCells_) connect(cell, &QLineEdit::textEdited, this, noteEdit);
   for (QLineEdit* box : globalValueBoxes_) connect(box, &QLineEdit::textEdited, this, noteEdit);
   for (QComboBox* list : {relayList_, sendModeList_, readStepList_}) {
@@ -118,6 +127,7 @@ void EditorWindow::SetTitle() {
   setWindowTitle(TitlePrefix() + mark +
                  app::FileNameFromBytes(QByteArray::fromStdString(session_.FileName())));
   UpdateProjectItems();
+  NoteUnsavedWork();
 }
 
 void EditorWindow::ShowPortMessage(const qf40::serial::PortMessage& message) {
@@ -143,6 +153,8 @@ void EditorWindow::closeEvent(QCloseEvent* event) {
     return;
   }
   event->accept();
+  // Saved, unchanged or answered "否": nothing is left to recover.
+  recovery_->WorkChanged(false);
   emit Closed();
 }
 

@@ -5,6 +5,7 @@
 #include <QMainWindow>
 #include <QString>
 #include <array>
+#include <chrono>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -15,6 +16,7 @@
 #include "model/key_fields.h"
 #include "model/key_record.h"
 #include "model/layouts.h"
+#include "model/recovery_folder.h"
 #include "protocol/upload_frames.h"
 
 class QAction;
@@ -50,6 +52,7 @@ class UploadDialog;
 class HexByteValidator;
 class OtherPortDialog;
 class DecimalByteValidator;
+class RecoveryKeeper;
 
 }  // namespace app
 
@@ -174,6 +177,10 @@ class EditorWindow : public QMainWindow,
   void NewWithLastLayout();
   // A project from "最近開啟的檔案" or a drop, after the question about unsaved changes.
   void OpenAfterQuestion(const QString& path);
+
+  // Crash recovery, at start before anything else: takes this editor's place in `folder` and
+  // asks about a copy left by an editor that no longer runs.
+  void StartRecovery(const QString& folder);
 
   // Version box.
   void ShowVersion();
@@ -329,6 +336,13 @@ class EditorWindow : public QMainWindow,
   void NoteMenuInput(const QEvent* event);
   QPoint PortPopupPlace() const;
 
+  // Crash recovery (EditorWindowRecovery.cpp).
+  void NoteUnsavedWork();
+  qf40::RecoveryCopy RecoveryCopyNow(std::chrono::system_clock::time_point lastChange) const;
+  void OfferLeftover(qf40::LeftoverCopy leftover);
+  void RecoverProject(const qf40::RecoveryCopy& copy);
+  void SayOnStatusLine(const QString& text);
+
   // Layout helpers (EditorWindowLayouts.cpp).
 
   qf40::serial::SerialPort& port_;
@@ -422,6 +436,7 @@ class EditorWindow : public QMainWindow,
   app::OtherPortDialog* otherPortDialog_ = nullptr;
   QLabel* portStatus_ = nullptr;  // the status line's port: which device is open, or why none
   QLabel* noteStatus_ = nullptr;  // what start-up noticed, such as a settings file it ignored
+  app::RecoveryKeeper* recovery_ = nullptr;
 };
 
 }  // namespace app

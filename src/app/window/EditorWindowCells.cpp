@@ -58,6 +58,7 @@ bool EditorWindow::DataCellKey(int cell, QKeyEvent* event) {
   }
   dataCells_[cell]->setText(AsciiCellText(*event));
   session_.NoteKeyEdited();
+  NoteUnsavedWork();
   AdvanceFocus();
   return true;
 }

@@ -106,6 +106,7 @@ bool EditorWindow::PasteHexCells(int cell) {
   }
   session_.NoteCellTyped();
   session_.NoteKeyEdited();
+  NoteUnsavedWork();
   FocusCellAfter(cell + count - 1);
   return true;
 }

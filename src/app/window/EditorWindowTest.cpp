@@ -120,6 +120,7 @@ void EditorWindow::TypeKeyboardKey(const QString& label, std::uint8_t code) {
       session_.Mode() == qf40::DisplayMode::Ascii ? label : app::ToQString(qf40::ByteToHex(code));
   dataCells_[static_cast<std::size_t>(focusedCell_)]->setText(value);
   session_.NoteKeyEdited();
+  NoteUnsavedWork();
   ++focusedCell_;
 }
 
