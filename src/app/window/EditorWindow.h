@@ -247,6 +247,8 @@ class EditorWindow : public QMainWindow,
   // Helpers (EditorWindowKeys.cpp).
   qf40::KeyFields CollectKeyFields() const;
   qf40::LineSettingsLists TransmissionLists() const;
+  // Selects the four lists' items and takes them as the lists in hand.
+  void ShowTransmissionLists(const qf40::LineSettingsLists& lists);
   void ShowKeyNames();
   void PaintCell(QLineEdit* cell, const QColor& colour);
   QColor WindowBackground() const;

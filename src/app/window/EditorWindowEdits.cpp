@@ -100,11 +100,7 @@ void EditorWindow::RecordEdit(const QString& what, const std::function<void()>& 
 // the note about keys outside it.
 void EditorWindow::RestoreEdit(const qf40::SessionSnapshot& snapshot) {
   session_.Restore(snapshot);
-  SelectListItem(baudList_, snapshot.lists.baud);
-  SelectListItem(parityList_, snapshot.lists.parity);
-  SelectListItem(dataBitsList_, snapshot.lists.dataBits);
-  SelectListItem(stopBitsList_, snapshot.lists.stopBits);
-  recordedLists_ = snapshot.lists;
+  ShowTransmissionLists(snapshot.lists);
   const auto layout = qf40::RecognizeLayout(session_.Table().record(qf40::kHeaderSlot));
   if (layout && *layout != shownLayout_) {
     ShowLayoutPicture(*layout);

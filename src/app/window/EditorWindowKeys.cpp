@@ -139,6 +139,15 @@ qf40::LineSettingsLists EditorWindow::TransmissionLists() const {
           .stopBits = stopBitsList_->currentIndex()};
 }
 
+void EditorWindow::ShowTransmissionLists(const qf40::LineSettingsLists& lists) {
+  SelectListItem(baudList_, lists.baud);
+  SelectListItem(parityList_, lists.parity);
+  SelectListItem(dataBitsList_, lists.dataBits);
+  SelectListItem(stopBitsList_, lists.stopBits);
+  // What the lists now show: an item the list does not have leaves it as it was.
+  recordedLists_ = TransmissionLists();
+}
+
 qf40::KeyFields EditorWindow::CollectKeyFields() const {
   qf40::KeyFields fields;
   for (int cell = 0; cell < qf40::kDataCellCount; ++cell) {

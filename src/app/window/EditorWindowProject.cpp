@@ -151,11 +151,11 @@ void EditorWindow::LoadProjectFrom(const QString& path) {
 
   // A file too short for the settings block leaves the lists as they were.
   if (result.settings) {
-    SelectListItem(baudList_, result.settings->baud);
-    SelectListItem(parityList_, result.settings->parity);
-    SelectListItem(dataBitsList_, result.settings->dataBits);
-    SelectListItem(stopBitsList_, result.settings->stopBits);
-    recordedLists_ = TransmissionLists();
+    const qf40::ProjectSettings& settings = *result.settings;
+    ShowTransmissionLists({.baud = settings.baud,
+                           .parity = settings.parity,
+                           .dataBits = settings.dataBits,
+                           .stopBits = settings.stopBits});
   }
   ShowKey();
   SetTitle();

@@ -82,11 +82,11 @@ void EditorWindow::RecoverProject(const qf40::RecoveryCopy& copy) {
   const qf40::LoadResult result = session_.Recover(copy, PrepareLineSettings());
   ForgetEdits();
   if (result.settings) {
-    SelectListItem(baudList_, result.settings->baud);
-    SelectListItem(parityList_, result.settings->parity);
-    SelectListItem(dataBitsList_, result.settings->dataBits);
-    SelectListItem(stopBitsList_, result.settings->stopBits);
-    recordedLists_ = TransmissionLists();
+    const qf40::ProjectSettings& settings = *result.settings;
+    ShowTransmissionLists({.baud = settings.baud,
+                           .parity = settings.parity,
+                           .dataBits = settings.dataBits,
+                           .stopBits = settings.stopBits});
   }
   hexModeItem_->setChecked(session_.Mode() == qf40::DisplayMode::Hex);
   asciiModeItem_->setChecked(session_.Mode() == qf40::DisplayMode::Ascii);
