@@ -166,6 +166,31 @@ TEST_F(Diff, NameBytesBehindTheTextAreShown) {
   EXPECT_NE(r.out.find("-> \"OK\" (bytes 4F 4B 00 4C 58 6D"), std::string::npos) << r.out;
 }
 
+// Names that are not UTF-8 read alike as text ("\xFF" and "\xFE" both look like U+FFFD) but are
+// two files, and so are the outputs in each spelling of -o.
+TEST_F(Diff, NamesThatAreNotUtf8StayTheirOwnFiles) {
+  const Bytes before = ProjectWithStoredKeys();
+  Bytes after = before;
+  after[8] = 4;  // key 1 TxCount
+  const std::string a = Write("\xFF.qfe", before);
+  const std::string b = Write("\xFE.qfe", after);
+  const CliResult r = RunCli({"diff", a, b});
+  EXPECT_EQ(r.exitCode, 1) << r.err;
+  EXPECT_EQ(r.out, "slot 0 (key 1):\n  TxCount: \"03\" -> \"04\"\n");
+
+  for (const auto& spelling : {std::vector<std::string>{"-o", dir_.file("\xFD.json")},
+                               std::vector<std::string>{"-o" + dir_.file("\xFC.json")},
+                               std::vector<std::string>{"--output=" + dir_.file("\xFB.json")}}) {
+    std::vector<std::string> args = {"export", b};
+    args.insert(args.end(), spelling.begin(), spelling.end());
+    const CliResult exported = RunCli(args);
+    EXPECT_EQ(exported.exitCode, 0) << exported.err;
+  }
+  for (const char* json : {"\xFD.json", "\xFC.json", "\xFB.json"}) {
+    EXPECT_EQ(RunCli({"diff", b, dir_.file(json)}).exitCode, 0) << json;
+  }
+}
+
 TEST_F(Diff, ErrorsAreExitTwo) {
   const std::string good = Write("good.qfe", NewProjectFile(1));
   Bytes shortFile = NewProjectFile(1);

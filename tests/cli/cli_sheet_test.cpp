@@ -11,25 +11,15 @@
 #include "cli/project_fixtures.h"
 #include "support/bytes.h"
 #include "support/panel_oracle.h"
+#include "support/shell_output.h"
 #include "support/temp_dir.h"
 
 namespace qf40::cli_test {
 using namespace test_support;
 namespace {
 
-std::string SheetShell(const std::string& command) {
-  std::string out;
-  if (FILE* pipe = popen(command.c_str(), "r")) {
-    char buffer[4096];
-    std::size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, n);
-    pclose(pipe);
-  }
-  return out;
-}
-
 std::string PdfText(const std::string& pdf) {
-  return SheetShell("pdftotext -raw '" + pdf + "' -");
+  return ShellOutput("pdftotext -raw '" + pdf + "' -");
 }
 
 // An environment variable set for one test and put back after it.
@@ -102,7 +92,7 @@ TEST(Sheet, AllKeysAndLetterPaper) {
             0);
   const std::string text = PdfText(dir.file("all.pdf"));
   EXPECT_NE(text.find("63 未使用"), std::string::npos);
-  EXPECT_NE(SheetShell("pdfinfo '" + dir.file("all.pdf") + "'").find("612 x 792"),
+  EXPECT_NE(ShellOutput("pdfinfo '" + dir.file("all.pdf") + "'").find("612 x 792"),
             std::string::npos);
 }
 

@@ -14,10 +14,12 @@
 #include "sheet/KeySheet.h"
 #include "sheet/KeySheetPages.h"
 #include "sheet/sheet_fixtures.h"
+#include "support/shell_output.h"
 #include "support/temp_dir.h"
 
 namespace {
 
+using qf40::test_support::ShellOutput;
 using sheet_fixtures::Fixture;
 using sheet_fixtures::FixtureKey;
 
@@ -29,17 +31,6 @@ sheet::KeySheet SheetOf(const Fixture& fixture, sheet::SheetOptions options = {}
   return sheet::MakeKeySheet(fixture.document, fixture.settings, options);
 }
 
-std::string Run(const std::string& command) {
-  std::string out;
-  if (FILE* pipe = popen(command.c_str(), "r")) {
-    char buffer[4096];
-    std::size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, n);
-    pclose(pipe);
-  }
-  return out;
-}
-
 // A rendered sheet on disk with the poppler tools' view of it.
 class RenderedSheet {
  public:
@@ -48,17 +39,20 @@ class RenderedSheet {
     std::ofstream(path_, std::ios::binary).write(pdf.constData(), pdf.size());
   }
   // The text in drawing order, pages separated by form feeds.
-  QString Text() const { return QString::fromStdString(Run("pdftotext -raw '" + path_ + "' -")); }
+  QString Text() const {
+    return QString::fromStdString(ShellOutput("pdftotext -raw '" + path_ + "' -"));
+  }
   QStringList Pages() const {
     QStringList pages = Text().split(QLatin1Char('\f'));
     if (!pages.isEmpty() && pages.last().trimmed().isEmpty()) pages.removeLast();
     return pages;
   }
-  std::string Info() const { return Run("pdfinfo '" + path_ + "'"); }
-  std::string Fonts() const { return Run("pdffonts '" + path_ + "'"); }
+  std::string Info() const { return ShellOutput("pdfinfo '" + path_ + "'"); }
+  std::string Fonts() const { return ShellOutput("pdffonts '" + path_ + "'"); }
   // Page 1 at 72 dpi: one pixel a point.
   QImage FirstPage() const {
-    Run("pdftoppm -r 72 -f 1 -l 1 -singlefile -png '" + path_ + "' '" + dir_.file("page") + "'");
+    ShellOutput("pdftoppm -r 72 -f 1 -l 1 -singlefile -png '" + path_ + "' '" + dir_.file("page") +
+                "'");
     return QImage(QString::fromStdString(dir_.file("page.png")));
   }
 

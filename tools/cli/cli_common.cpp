@@ -1,8 +1,8 @@
 #include "cli_common.h"
 
-#include <QFile>
-#include <algorithm>
 #include <cstdio>
+
+#include "text/FileNameText.h"
 
 namespace qf40::cli {
 
@@ -10,8 +10,7 @@ CommandLine MakeCommandLine(int argc, char** argv) {
   CommandLine line;
   line.command = QString::fromLocal8Bit(argv[1]);
   for (int i = 2; i < argc; ++i) {
-    line.rawArguments.emplace_back(argv[i]);
-    line.arguments.append(QFile::decodeName(argv[i]));
+    line.arguments.append(text::FileNameFromBytes(QByteArray(argv[i])));
   }
   return line;
 }
@@ -79,57 +78,8 @@ std::optional<int> CheckPositionalCount(const QCommandLineParser& parser, const 
   return UsageError(line.command + QStringLiteral(": ") + what, usage);
 }
 
-std::optional<std::string> FileArgument(const CommandLine& line, const QString& value) {
-  std::optional<std::string> found;
-  for (const std::string& raw : line.rawArguments) {
-    if (QFile::decodeName(QByteArray::fromStdString(raw)) != value) continue;
-    if (found && *found != raw) return std::nullopt;
-    found = raw;
-  }
-  return found;
-}
-
-QString UnclearFileName(const char* command, const QString& name) {
-  return QStringLiteral("%1: cannot tell which file '%2' means").arg(QLatin1String(command), name);
-}
-
-namespace {
-
-// The bytes given as values of -o/--output, in each spelling the parser takes ("-o X", "-oX",
-// "--output X", "--output=X"). The parser hands out decoded text only, and main needs the
-// answer without a command's parser.
-std::vector<std::string> OutputValues(const CommandLine& line) {
-  const std::vector<std::string>& raw = line.rawArguments;
-  std::vector<std::string> values;
-  for (std::size_t i = 0; i < raw.size(); ++i) {
-    const std::string& arg = raw[i];
-    if ((arg == "-o" || arg == "--output") && i + 1 < raw.size()) {
-      values.push_back(raw[++i]);
-    } else if (arg.starts_with("--output=")) {
-      values.push_back(arg.substr(9));
-    } else if (arg.starts_with("-o") && arg.size() > 2) {
-      values.push_back(arg.substr(2));
-    }
-  }
-  return values;
-}
-
-}  // namespace
-
-std::optional<std::string> OutputArgument(const CommandLine& line, const QString& value) {
-  std::optional<std::string> found;
-  for (const std::string& candidate : OutputValues(line)) {
-    if (QFile::decodeName(QByteArray::fromStdString(candidate)) != value) continue;
-    if (found && *found != candidate) return std::nullopt;
-    found = candidate;
-  }
-  return found;
-}
-
-bool NamesOutputFile(const CommandLine& line) {
-  const std::vector<std::string> values = OutputValues(line);
-  return std::any_of(values.begin(), values.end(),
-                     [](const std::string& value) { return !IsStandardOutput(value); });
+std::string ArgumentBytes(const QString& value) {
+  return text::FileNameBytes(value).toStdString();
 }
 
 QString ProblemLine(const QString& file, int line, int column, const std::string& message) {

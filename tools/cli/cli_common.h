@@ -15,11 +15,13 @@ inline constexpr int kExitOk = 0;
 inline constexpr int kExitFailed = 1;  // file refused, or not written
 inline constexpr int kExitUsage = 2;
 
-// The arguments after the command word, as text and as the bytes that were given.
+// The arguments after the command word, as text that turns back into the very bytes given
+// (ArgumentBytes), so a file name that is not UTF-8 still names that file.
 struct CommandLine {
   QString command;
   QStringList arguments;
-  std::vector<std::string> rawArguments;
+  // Set by a command that wrote its result into a file: standard output then carried words only.
+  mutable bool resultInFile = false;
 };
 
 CommandLine MakeCommandLine(int argc, char** argv);  // argv[1] is the command
@@ -57,24 +59,13 @@ std::optional<int> ParseCommand(QCommandLineParser& parser, const CommandLine& l
 std::optional<int> CheckPositionalCount(const QCommandLineParser& parser, const CommandLine& line,
                                         const CommandUsage& usage, qsizetype positionalCount);
 
-// The bytes of a file-name argument as the user gave them, so that a name that is not valid
-// UTF-8 still names that very file. Empty when two different arguments read alike.
-std::optional<std::string> FileArgument(const CommandLine& line, const QString& value);
-
-// What to say when FileArgument or OutputArgument cannot tell which file a name means.
-QString UnclearFileName(const char* command, const QString& name);
-
-// The same for the value of the option -o/--output in any of its spellings ("-o X", "-oX",
-// "--output X", "--output=X").
-std::optional<std::string> OutputArgument(const CommandLine& line, const QString& value);
+// The bytes of a parsed argument (a file or device name) as the user gave them.
+std::string ArgumentBytes(const QString& value);
 
 // "-o -" means standard output for every command that writes a file; "./-" names a file "-".
 inline bool IsStandardOutput(const std::string& outPath) {
   return outPath == "-";
 }
-
-// True when -o/--output names a file rather than standard output.
-bool NamesOutputFile(const CommandLine& line);
 
 // Where a problem in an input file is: "FILE:LINE:COLUMN: MESSAGE", "FILE:LINE: MESSAGE".
 QString ProblemLine(const QString& file, int line, int column, const std::string& message);

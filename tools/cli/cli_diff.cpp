@@ -36,13 +36,9 @@ constexpr const char* kDiffHelp =
 constexpr int kExitDifferent = 1;
 constexpr int kExitError = 2;
 
-std::optional<ProjectFile> Load(const CommandLine& line, const QString& file) {
-  const std::optional<std::string> path = FileArgument(line, file);
-  if (!path) {
-    PrintError(UnclearFileName("diff", file));
-    return std::nullopt;
-  }
-  ProjectSource source = LoadProjectSource(*path);
+std::optional<ProjectFile> Load(const QString& file) {
+  const std::string path = ArgumentBytes(file);
+  ProjectSource source = LoadProjectSource(path);
   if (!source.refusal.empty()) {
     PrintError(QStringLiteral("%1: %2").arg(file, QString::fromStdString(source.refusal)));
   }
@@ -74,8 +70,8 @@ int RunDiff(const CommandLine& line) {
   QCommandLineParser parser;
   if (auto done = ParseCommand(parser, line, kDiffUsage, kDiffHelp, 2)) return *done;
   const QStringList files = parser.positionalArguments();
-  const std::optional<ProjectFile> before = Load(line, files[0]);
-  const std::optional<ProjectFile> after = Load(line, files[1]);
+  const std::optional<ProjectFile> before = Load(files[0]);
+  const std::optional<ProjectFile> after = Load(files[1]);
   if (!before || !after) return kExitError;
 
   const std::vector<FieldDifference> differences = DiffProjects(*before, *after);

@@ -101,12 +101,9 @@ int RunDump(const CommandLine& line) {
     return UsageError(QStringLiteral("dump: only JSON output exists; add --json"), kDumpUsage);
   }
   const QString file = parser.positionalArguments().first();
-  const std::optional<std::string> path = FileArgument(line, file);
-  if (!path) {
-    return UsageError(UnclearFileName("dump", file), kDumpUsage);
-  }
+  const std::string path = ArgumentBytes(file);
 
-  const LoadedProject loaded = LoadProjectFile(*path);
+  const LoadedProject loaded = LoadProjectFile(path);
   const std::string json = DumpJson(file, loaded);
   std::fwrite(json.data(), 1, json.size(), stdout);
   if (loaded.accepted()) return kExitOk;

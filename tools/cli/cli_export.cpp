@@ -56,28 +56,23 @@ int RunExport(const CommandLine& line) {
   parser.addOption(outputOption);
   if (auto done = ParseCommand(parser, line, kExportUsage, kExportHelp, 1)) return *done;
   const QString file = parser.positionalArguments().first();
-  const std::optional<std::string> path = FileArgument(line, file);
-  if (!path) {
-    return UsageError(UnclearFileName("export", file), kExportUsage);
-  }
+  const std::string path = ArgumentBytes(file);
   std::optional<std::string> outPath;
   const QString out = parser.value(outputOption);
   if (parser.isSet(outputOption)) {
-    outPath = OutputArgument(line, out);
-    if (!outPath) {
-      return UsageError(UnclearFileName("export", out), kExportUsage);
-    }
+    outPath = ArgumentBytes(out);
     if (outPath->empty())
       return UsageError(QStringLiteral("export: -o names no file"), kExportUsage);
+    line.resultInFile = !IsStandardOutput(*outPath);
   }
 
-  const LoadedProject loaded = LoadProjectFile(*path);
+  const LoadedProject loaded = LoadProjectFile(path);
   if (!loaded.accepted()) {
     PrintError(QStringLiteral("%1: %2; nothing exported").arg(file, RefusalText(loaded)));
     return kExitFailed;
   }
   std::error_code sizeError;
-  const auto size = std::filesystem::file_size(*path, sizeError);
+  const auto size = std::filesystem::file_size(path, sizeError);
   if (!sizeError && size > kProjectFileSize) {
     PrintError(QStringLiteral("%1: note: the %2 bytes after byte 13732 are ignored by the editor "
                               "and not exported")

@@ -65,23 +65,18 @@ int RunImport(const CommandLine& line) {
   }
   const QString file = parser.positionalArguments().first();
   const QString out = parser.value(outputOption);
-  const std::optional<std::string> path = FileArgument(line, file);
-  if (!path) {
-    return UsageError(UnclearFileName("import", file), kImportUsage);
-  }
-  const std::optional<std::string> outPath = OutputArgument(line, out);
-  if (!outPath) {
-    return UsageError(UnclearFileName("import", out), kImportUsage);
-  }
-  if (outPath->empty()) return UsageError(QStringLiteral("import: -o names no file"), kImportUsage);
-  const bool toStdout = IsStandardOutput(*outPath);
+  const std::string path = ArgumentBytes(file);
+  const std::string outPath = ArgumentBytes(out);
+  if (outPath.empty()) return UsageError(QStringLiteral("import: -o names no file"), kImportUsage);
+  const bool toStdout = IsStandardOutput(outPath);
+  line.resultInFile = !toStdout;
   if (toStdout && ::isatty(STDOUT_FILENO) == 1) {
     return UsageError(
         QStringLiteral("import: standard output is a terminal; redirect it or name a file"),
         kImportUsage);
   }
 
-  const TextFile text = ReadTextFile(*path);
+  const TextFile text = ReadTextFile(path);
   if (!text.text) {
     PrintError(
         QStringLiteral("%1: %2; nothing written").arg(file, QString::fromStdString(text.problem)));
@@ -98,7 +93,7 @@ int RunImport(const CommandLine& line) {
     std::fwrite(bytes.data(), 1, bytes.size(), stdout);
     return kExitOk;
   }
-  if (const auto failure = SaveProjectFile(*outPath, *imported.project)) {
+  if (const auto failure = SaveProjectFile(outPath, *imported.project)) {
     PrintError(QStringLiteral("%1: not written: %2").arg(out, QString::fromStdString(*failure)));
     return kExitFailed;
   }

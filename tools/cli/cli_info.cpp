@@ -164,13 +164,10 @@ int RunInfo(const CommandLine& line) {
   QCommandLineParser parser;
   if (auto done = ParseCommand(parser, line, kInfoUsage, kInfoHelp, 1)) return *done;
   const QString file = parser.positionalArguments().first();
-  const std::optional<std::string> path = FileArgument(line, file);
-  if (!path) {
-    return UsageError(UnclearFileName("info", file), kInfoUsage);
-  }
-  if (IsRecoveryCopy(*path)) return RunRecoveryInfo(file, *path);
+  const std::string path = ArgumentBytes(file);
+  if (IsRecoveryCopy(path)) return RunRecoveryInfo(file, path);
 
-  const LoadedProject loaded = LoadProjectFile(*path);
+  const LoadedProject loaded = LoadProjectFile(path);
   const ProjectSummary summary = SummarizeProject(loaded);
   QString out = QStringLiteral("File: %1\n").arg(file);
   if (summary.accepted) {

@@ -73,13 +73,10 @@ int RunNew(const CommandLine& line) {
         kNewUsage);
   }
   const QString file = parser.positionalArguments().first();
-  const std::optional<std::string> path = FileArgument(line, file);
-  if (!path) {
-    return UsageError(UnclearFileName("new", file), kNewUsage);
-  }
-  if (path->empty()) return UsageError(QStringLiteral("new: the file name is empty"), kNewUsage);
+  const std::string path = ArgumentBytes(file);
+  if (path.empty()) return UsageError(QStringLiteral("new: the file name is empty"), kNewUsage);
 
-  if (const auto failure = SaveProjectFile(*path, NewProjectFile(*layout))) {
+  if (const auto failure = SaveProjectFile(path, NewProjectFile(*layout))) {
     PrintError(QStringLiteral("%1: not written: %2").arg(file, QString::fromStdString(*failure)));
     return kExitFailed;
   }

@@ -80,19 +80,11 @@ int RunRespond(const CommandLine& line) {
   parser.addOption({QStringLiteral("baud"), QStringLiteral("baud rate"), QStringLiteral("N")});
   if (auto done = ParseCommand(parser, line, kRespondUsage, kRespondHelp, 1)) return *done;
   const QString file = parser.positionalArguments().first();
-  const std::optional<std::string> path = FileArgument(line, file);
-  if (!path) {
-    return UsageError(UnclearFileName("respond", file), kRespondUsage);
-  }
+  const std::string path = ArgumentBytes(file);
   if (!parser.isSet(QStringLiteral("port")) || parser.value(QStringLiteral("port")).isEmpty()) {
     return UsageError(QStringLiteral("respond: --port DEVICE is required"), kRespondUsage);
   }
-  const std::optional<std::string> device =
-      FileArgument(line, parser.value(QStringLiteral("port")));
-  if (!device) {
-    return UsageError(UnclearFileName("respond", parser.value(QStringLiteral("port"))),
-                      kRespondUsage);
-  }
+  const std::string device = ArgumentBytes(parser.value(QStringLiteral("port")));
   LineSettings settings = kPortDefaults;
   if (parser.isSet(QStringLiteral("baud"))) {
     const auto baud = BaudOfRate(parser.value(QStringLiteral("baud")).toUInt());
@@ -106,7 +98,7 @@ int RunRespond(const CommandLine& line) {
   }
 
   ProjectDocument document;
-  const LoadedProject loaded = LoadProjectFile(*path);
+  const LoadedProject loaded = LoadProjectFile(path);
   const std::uint8_t startLineSettings = EncodeLineSettingsByte(
       {kStartBaudItem, kStartParityItem, kStartDataBitsItem, kStartStopBitsItem});
   if (!document.Load(loaded, startLineSettings).accepted) {
@@ -122,8 +114,8 @@ int RunRespond(const CommandLine& line) {
   pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
 
   serial::SerialPort port(OpenFailuresToCaller());
-  const serial::OpenResult opened = port.OpenDevice(
-      DeviceOfPortArgument(parser.value(QStringLiteral("port")), *device), settings);
+  const serial::OpenResult opened =
+      port.OpenDevice(DeviceOfPortArgument(parser.value(QStringLiteral("port")), device), settings);
   if (!opened.Opened()) {
     PrintError(CannotOpenText(opened));
     return kExitFailed;

@@ -109,16 +109,15 @@ int RunSheet(const CommandLine& line) {
   parser.addOption(paperOption);
   if (auto done = ParseCommand(parser, line, kSheetUsage, kSheetHelp, 1)) return *done;
   const QString file = parser.positionalArguments().first();
-  const std::optional<std::string> path = FileArgument(line, file);
-  if (!path) return UsageError(UnclearFileName("sheet", file), kSheetUsage);
+  const std::string path = ArgumentBytes(file);
   if (!parser.isSet(outputOption)) {
     return UsageError(QStringLiteral("sheet: no output named (-o OUT.pdf, or -o - for stdout)"),
                       kSheetUsage);
   }
   const QString out = parser.value(outputOption);
-  const std::optional<std::string> outPath = OutputArgument(line, out);
-  if (!outPath) return UsageError(UnclearFileName("sheet", out), kSheetUsage);
-  if (outPath->empty()) return UsageError(QStringLiteral("sheet: -o names no file"), kSheetUsage);
+  const std::string outPath = ArgumentBytes(out);
+  if (outPath.empty()) return UsageError(QStringLiteral("sheet: -o names no file"), kSheetUsage);
+  line.resultInFile = !IsStandardOutput(outPath);
 
   sheet::SheetOptions options;
   options.allKeys = parser.isSet(allKeysOption);
@@ -134,7 +133,7 @@ int RunSheet(const CommandLine& line) {
     options.paper = sheet::PaperForLocale(QLocale::system());
   }
 
-  ProjectSource source = LoadProjectSource(*path);
+  ProjectSource source = LoadProjectSource(path);
   for (const JsonProblem& p : source.problems)
     PrintError(ProblemLine(file, p.line, p.column, p.message));
   if (!source.project) {
@@ -149,13 +148,13 @@ int RunSheet(const CommandLine& line) {
   options.made = SheetDate();
   const QByteArray pdf = sheet::KeySheetPdf(
       sheet::MakeKeySheet(DocumentOf(*source.project), source.project->settings, options));
-  if (*outPath == "-") {
+  if (IsStandardOutput(outPath)) {
     std::fwrite(pdf.constData(), 1, static_cast<std::size_t>(pdf.size()), stdout);
     return kExitOk;
   }
   const auto bytes = std::span(reinterpret_cast<const std::uint8_t*>(pdf.constData()),
                                static_cast<std::size_t>(pdf.size()));
-  if (const auto failure = SaveFileReplacing(*outPath, bytes)) {
+  if (const auto failure = SaveFileReplacing(outPath, bytes)) {
     PrintError(QStringLiteral("%1: not written: %2").arg(out, QString::fromStdString(*failure)));
     return kExitFailed;
   }

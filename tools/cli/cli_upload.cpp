@@ -188,24 +188,21 @@ int RunUpload(const CommandLine& line) {
                         kUploadUsage);
     }
     const QString plan = parser.value(planOption);
-    const std::optional<std::string> planPath = FileArgument(line, plan);
-    if (!planPath) return UsageError(UnclearFileName("upload", plan), kUploadUsage);
-    jobs = JobsForPlan(plan, *planPath);
+    const std::string planPath = ArgumentBytes(plan);
+    jobs = JobsForPlan(plan, planPath);
   } else {
     const QStringList ports = parser.values(portOption);
     if (ports.isEmpty() || ports.contains(QString())) {
       return UsageError(QStringLiteral("upload: --port DEVICE is required"), kUploadUsage);
     }
     const QString file = parser.positionalArguments().first();
-    const std::optional<std::string> path = FileArgument(line, file);
-    if (!path) return UsageError(UnclearFileName("upload", file), kUploadUsage);
+    const std::string path = ArgumentBytes(file);
     std::vector<std::pair<QString, std::string>> devices;
     for (const QString& port : ports) {
-      const std::optional<std::string> device = FileArgument(line, port);
-      if (!device) return UsageError(UnclearFileName("upload", port), kUploadUsage);
-      devices.emplace_back(port, *device);
+      const std::string device = ArgumentBytes(port);
+      devices.emplace_back(port, device);
     }
-    jobs = JobsForPorts(file, *path, devices);
+    jobs = JobsForPorts(file, path, devices);
   }
   if (const QStringList* problems = std::get_if<QStringList>(&jobs)) {
     for (const QString& problem : *problems) PrintError(problem);

@@ -91,9 +91,8 @@ int FinishOutput(int exitCode, const Command& command, const qf40::cli::CommandL
   if (std::fflush(stdout) == 0 && !std::ferror(stdout)) return exitCode;
   const int error = errno;
   const QString reason = QString::fromLocal8Bit(std::strerror(error));
-  const bool result =
-      command.output == Stdout::Result ||
-      (command.output == Stdout::ResultUnlessOutputFile && !qf40::cli::NamesOutputFile(line));
+  const bool result = command.output == Stdout::Result ||
+                      (command.output == Stdout::ResultUnlessOutputFile && !line.resultInFile);
   if (!result) {
     qf40::cli::PrintError(
         QStringLiteral("warning: cannot write to standard output: %1").arg(reason));
