@@ -56,6 +56,8 @@ void ProjectCommands::AfterUndoOrRedo() {
 
 void ProjectCommands::ForgetEdits() {
   undoStack_->clear();
+  // Work that starts unsaved (a recovered copy) is in no file: no state of its history is saved.
+  if (session_.Changed()) undoStack_->resetClean();
   TakeShownListsAsRecorded();
 }
 
