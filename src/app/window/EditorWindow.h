@@ -317,7 +317,6 @@ class EditorWindow : public QMainWindow,
 
   // What the project commands use of the window (EditorWindowProjectView.cpp).
   void NoteUnsavedWork();
-  void SayOnStatusLine(const QString& text);
   bool SettleTypedCells() override;
   void ShowCurrentKey() override;
   void ClearKeyCells() override;

@@ -58,12 +58,6 @@ void EditorWindow::NoteUnsavedWork() {
   project_->NoteUnsavedWork();
 }
 
-void EditorWindow::SayOnStatusLine(const QString& text) {
-  noteStatus_->setText(text);
-  noteStatus_->setToolTip(text);
-  noteStatus_->show();
-}
-
 bool EditorWindow::SettleTypedCells() {
   return SettleKeyEdit();
 }
@@ -155,7 +149,9 @@ void EditorWindow::ShowUploadItem() {
 }
 
 void EditorWindow::ShowStatusNote(const QString& text) {
-  SayOnStatusLine(text);
+  noteStatus_->setText(text);
+  noteStatus_->setToolTip(text);
+  noteStatus_->show();
 }
 
 }  // namespace app
