@@ -1,5 +1,4 @@
-// The file items beside the described ones ("另存新檔...", recent projects, "結束", Ctrl+N), the
-// window's drops, and where the focus lands.
+// The file items beside the described ones, the window's drops, and where the focus lands.
 #include <QAction>
 #include <QDragEnterEvent>
 #include <QDropEvent>

@@ -1,5 +1,4 @@
-// Project files: new, open, save in place or elsewhere, recent projects, drops, and the question
-// about unsaved changes before any of them drops the work.
+// Project files: new, open, save, recent projects, drops, and the unsaved-changes question.
 #include <QDropEvent>
 #include <QMenu>
 #include <QMimeData>

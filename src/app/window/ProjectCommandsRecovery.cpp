@@ -1,5 +1,4 @@
-// Crash recovery of the project: the recovery copy kept while work is unsaved, and the question
-// about a copy left by an editor that ended without saving.
+// Crash recovery: the copy kept while work is unsaved, and the question about a leftover copy.
 #include <QDateTime>
 #include <QStringList>
 #include <QWidget>
