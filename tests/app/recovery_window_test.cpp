@@ -139,6 +139,36 @@ TEST_F(RecoveryWindowTest, RecoverBringsTheWorkBackAsItWas) {
   EXPECT_TRUE(other->ScanLeftovers().offers.empty());
 }
 
+// Recovered work is in no file: taking back every step since leaves it unsaved and asked about on
+// close, and the first save makes that state the saved one.
+TEST_F(RecoveryWindowTest, UndoneStepsLeaveRecoveredWorkUnsaved) {
+  const RecoveryCopy left = qf40::recovery_test::SampleCopy();
+  LeaveCopy(left);
+  dialogs.AnswerChoice(Answer::Yes);
+  form().StartRecovery(Folder());
+  ASSERT_TRUE(session().Changed());
+  const qf40::KeyTable recovered = session().Table();
+
+  Store();
+  ASSERT_NE(session().Table(), recovered);
+  Trigger("UndoItem");
+  ASSERT_EQ(session().Table(), recovered);
+  EXPECT_TRUE(session().Changed());
+  EXPECT_TRUE(form().windowTitle().contains(QLatin1Char('*')));
+
+  dialogs.Reset();
+  dialogs.AnswerChoice(Answer::Cancel);
+  EXPECT_FALSE(form().MayClose());
+  EXPECT_TRUE(dialogs.ScriptUsed());
+
+  dialogs.ChooseSave(files_.Path(QStringLiteral("recovered.qfe")));
+  Trigger("SaveAsItem");
+  ASSERT_FALSE(session().Changed());
+  Trigger("RedoItem");
+  Trigger("UndoItem");
+  EXPECT_FALSE(session().Changed());
+}
+
 // "捨棄" of a recent copy asks again; "稍後" and a second "否" keep it for the next start.
 TEST_F(RecoveryWindowTest, DiscardAndLaterAnswers) {
   struct Case {

@@ -1,4 +1,4 @@
-// The editor window: its build order, title and unsaved mark, port messages and closing.
+// The editor window: its build order, port messages and closing.
 #include "app/window/EditorWindow.h"
 #include "app/texts/MessageTexts.h"
 
@@ -13,7 +13,6 @@
 #include <QLineEdit>
 #include <QMetaObject>
 #include <QSignalBlocker>
-#include <QUndoStack>
 
 #include "app/desktop/EditorSettings.h"
 #include "app/desktop/FileNames.h"
@@ -21,7 +20,7 @@
 #include "app/dialogs/Dialogs.h"
 #include "app/texts/FieldText.h"
 #include "app/texts/VersionInfo.h"
-#include "app/window/RecoveryKeeper.h"
+#include "app/window/ProjectCommands.h"
 #include "model/list_items.h"
 #include "serial/serial_port.h"
 
@@ -39,11 +38,7 @@ EditorWindow::EditorWindow(qf40::serial::SerialPort& port, qf40::protocol::Port&
       settings_(settings),
       view_(view),
       transmitter_(testPort, clock) {
-  recovery_ = new app::RecoveryKeeper(
-      [this](std::chrono::system_clock::time_point lastChange) {
-        return RecoveryCopyNow(lastChange);
-      },
-      [this](const QString& text) { SayOnStatusLine(text); }, this);
+  project_ = new app::ProjectCommands(session_, *this, dialogs_, settings_, this);
   BuildControls();
   BuildMenus();
   BuildEditMenu();
@@ -58,7 +53,7 @@ EditorWindow::EditorWindow(qf40::serial::SerialPort& port, qf40::protocol::Port&
   InstallKeyCommands();
   if (view_ == View::Service) ShowServiceView();
   SetFieldTips();
-  recordedLists_ = TransmissionLists();
+  project_->TakeShownListsAsRecorded();
   // The client area never changes size; the menu bar sits above it.
   layout()->setSizeConstraint(QLayout::SetFixedSize);
 }
@@ -66,12 +61,8 @@ EditorWindow::EditorWindow(qf40::serial::SerialPort& port, qf40::protocol::Port&
 EditorWindow::~EditorWindow() {
   port_.SetMessageSink({});
   settings_.OnWriteFailure({});
-  // A stack emptied by its destructor still announces it: not to a window half torn down.
-  if (undoStack_ != nullptr) undoStack_->disconnect(this);
-}
-
-QString EditorWindow::TitlePrefix() {
-  return QString::fromUtf8(app::kWindowTitlePrefix);
+  // A history emptied by its destructor still announces it: not to a window half torn down.
+  if (project_ != nullptr) project_->disconnect(this);
 }
 
 void EditorWindow::SetAccountDialog(app::AccountDialog* dialog) {
@@ -98,7 +89,7 @@ void EditorWindow::SetUpStartState() {
 
   OpenStartupPort();
 
-  SetTitle();
+  project_->ShowProjectState();
 
   coverPanel_->setGeometry(client_->rect());
   coverPicture_->setGeometry(client_->rect());
@@ -119,15 +110,6 @@ void EditorWindow::SetUpStartState() {
   parityPalette.setColor(QPalette::PlaceholderText, parityPalette.color(QPalette::Text));
   parity->setPalette(parityPalette);
   SelectListItem(parity, -1);
-}
-
-void EditorWindow::SetTitle() {
-  // "*" before the name while the project differs from its file.
-  const QString mark = session_.Changed() ? QStringLiteral("*") : QString();
-  setWindowTitle(TitlePrefix() + mark +
-                 app::FileNameFromBytes(QByteArray::fromStdString(session_.FileName())));
-  UpdateProjectItems();
-  NoteUnsavedWork();
 }
 
 void EditorWindow::ShowPortMessage(const qf40::serial::PortMessage& message) {
@@ -154,7 +136,7 @@ void EditorWindow::closeEvent(QCloseEvent* event) {
   }
   event->accept();
   // Saved, unchanged or answered "否": nothing is left to recover.
-  recovery_->WorkChanged(false);
+  project_->WorkSettled();
   emit Closed();
 }
 

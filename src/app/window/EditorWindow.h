@@ -11,12 +11,12 @@
 #include <functional>
 
 #include "app/window/EditorAccess.h"
+#include "app/window/ProjectView.h"
 #include "model/cell_text.h"
 #include "model/editor_session.h"
 #include "model/key_fields.h"
 #include "model/key_record.h"
 #include "model/layouts.h"
-#include "model/recovery_folder.h"
 #include "protocol/upload_frames.h"
 
 class QAction;
@@ -33,7 +33,6 @@ class QLineEdit;
 class QMenu;
 class QPushButton;
 class QTimer;
-class QUndoStack;
 
 class Dialogs;
 
@@ -52,7 +51,7 @@ class UploadDialog;
 class HexByteValidator;
 class OtherPortDialog;
 class DecimalByteValidator;
-class RecoveryKeeper;
+class ProjectCommands;
 
 }  // namespace app
 
@@ -66,7 +65,8 @@ class EditorWindow : public QMainWindow,
                      public app::KeyLineSettingsAccess,
                      public app::TestDialogAccess,
                      public app::KeyboardTarget,
-                     public app::UploadSource {
+                     public app::UploadSource,
+                     public app::ProjectView {
   Q_OBJECT
 
  public:
@@ -162,7 +162,6 @@ class EditorWindow : public QMainWindow,
   // Project files.
   void OpenProject();
   bool SaveProject();
-  bool LoadProject();
   // Opens a file named on the command line, as "開啟舊檔" would after choosing it.
   void OpenProjectFile(const QString& path);
   // False when a failed save keeps the window open.
@@ -247,7 +246,7 @@ class EditorWindow : public QMainWindow,
   // Helpers (EditorWindowKeys.cpp).
   qf40::KeyFields CollectKeyFields() const;
   qf40::LineSettingsLists TransmissionLists() const;
-  // Selects the four lists' items and takes them as the lists in hand.
+  // Selects the four lists' items; an item a list does not have leaves it as it was.
   void ShowTransmissionLists(const qf40::LineSettingsLists& lists);
   void ShowKeyNames();
   void PaintCell(QLineEdit* cell, const QColor& colour);
@@ -267,40 +266,18 @@ class EditorWindow : public QMainWindow,
   qf40::protocol::TestSendInput TestSendInput() const;
 
   // Project helpers (EditorWindowProject.cpp).
-  enum class SaveOutcome { Saved, Cancelled, Failed };
-  // What became of unsaved changes before a command that would drop them.
-  enum class Unsaved { None, Saved, Dropped, Stop };
-  Unsaved SettleUnsavedChanges();
-  void LoadProjectFrom(const QString& path);
-  SaveOutcome SaveThroughDialog();
-  // Before a layout (or a file) there is nothing to save: says so, true.
-  bool RefuseSaveWithoutProject();
   qf40::ProjectSettings ShownSettings() const;
   void ClearCells();
-  bool PrepareNewProject();
-  void SetTitle();
   // Desktop habits around project files (EditorWindowFileCommands.cpp).
   void BuildFileCommands();
   void BuildSheetCommands();
   sheet::KeySheet StoredKeySheet() const;
-  // Into the project's own file without a dialog; a project without one asks where.
-  SaveOutcome SaveInPlaceOrAsk();
-  // `inPlace`: into the project's own file, chosen by no dialog.
-  SaveOutcome SaveTo(const QString& path, bool inPlace = false);
-  void RememberProjectFile(const QString& path);
-  QString DialogStartFor(const std::string& name) const;
-  // A drop of files anywhere on the window, cells included; false for any other event.
-  bool FileDropEvent(QEvent* event);
   void FocusFirstCell();
   void NoteKeysOutside(int layout);
   // Typed cells not stored: store (true unless the store was refused), drop (true) or stay.
   bool SettleKeyEdit();
   // Runs a change to the table as one undoable step named `what`.
   void RecordEdit(const QString& what, const std::function<void()>& change);
-  void RestoreEdit(const qf40::SessionSnapshot& snapshot);
-  void AfterUndoOrRedo();
-  // A fresh history: after new, open and a display-mode switch the steps before are gone.
-  void ForgetEdits();
   QString KeyNumberText() const;
   void BuildEditMenu();
   void UpdateUploadItem();
@@ -338,12 +315,30 @@ class EditorWindow : public QMainWindow,
   void NoteMenuInput(const QEvent* event);
   QPoint PortPopupPlace() const;
 
-  // Crash recovery (EditorWindowRecovery.cpp).
+  // What the project commands use of the window (EditorWindowProjectView.cpp).
   void NoteUnsavedWork();
-  qf40::RecoveryCopy RecoveryCopyNow(std::chrono::system_clock::time_point lastChange) const;
-  void OfferLeftover(qf40::LeftoverCopy leftover);
-  void RecoverProject(const qf40::RecoveryCopy& copy);
-  void SayOnStatusLine(const QString& text);
+  bool SettleTypedCells() override;
+  void ShowCurrentKey() override;
+  void ClearKeyCells() override;
+  void FocusFirstKeyCell() override;
+  bool ShowsCurrentKey() const override;
+  qf40::CellText ShownCell(int cell) const override;
+  void ShowTypedCell(int cell, const qf40::CellText& text) override;
+  qf40::LineSettingsLists ShownLists() const override;
+  void ShowLists(const qf40::LineSettingsLists& lists) override;
+  qf40::ProjectSettings ShownProjectSettings() const override;
+  std::uint8_t NewKeyLineSettings() const override;
+  void ShowAppliedLayout(int layout, bool keyPrepared) override;
+  void ShowRestoredLayout(int layout) override;
+  void ShowRestoredSelection() override;
+  void ShowDisplayMode(qf40::DisplayMode mode) override;
+  void HideCover() override;
+  void ShowCover(const QString& text, const QString& tip, bool shown) override;
+  bool CoverShown() const override;
+  void ShowTitle(const QString& title) override;
+  void ShowProjectItems() override;
+  void ShowUploadItem() override;
+  void ShowStatusNote(const QString& text) override;
 
   // Layout helpers (EditorWindowLayouts.cpp).
 
@@ -366,11 +361,8 @@ class EditorWindow : public QMainWindow,
   qf40::EditorSession session_;
   int focusedCell_ = 0;
   int shownLayout_ = -1;
-  QUndoStack* undoStack_ = nullptr;
   QMenu* recentFilesMenu_ = nullptr;
   QString keysOutsideNote_;  // the status line's note of the last conversion
-  // The transmission lists as the last undo step left them, where a list change's step starts.
-  qf40::LineSettingsLists recordedLists_;
   QAction* undoItem_ = nullptr;
   QAction* redoItem_ = nullptr;
   qf40::KeyPositions keyPositions_;
@@ -438,7 +430,8 @@ class EditorWindow : public QMainWindow,
   app::OtherPortDialog* otherPortDialog_ = nullptr;
   QLabel* portStatus_ = nullptr;  // the status line's port: which device is open, or why none
   QLabel* noteStatus_ = nullptr;  // what start-up noticed, such as a settings file it ignored
-  app::RecoveryKeeper* recovery_ = nullptr;
+  // Parts.
+  app::ProjectCommands* project_ = nullptr;
 };
 
 }  // namespace app

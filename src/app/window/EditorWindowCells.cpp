@@ -114,15 +114,12 @@ void EditorWindow::OptionBoxReleased(QCheckBox* pressed) {
 }
 
 void EditorWindow::SwitchDisplayMode(qf40::DisplayMode mode) {
-  if (!SettleKeyEdit() || SettleUnsavedChanges() == Unsaved::Stop) return;
+  if (!project_->MayLeaveProject()) return;
   ClearCells();
   session_.SwitchDisplayMode(mode);
-  ForgetEdits();
-  SetTitle();
-
-  hexModeItem_->setChecked(mode == qf40::DisplayMode::Hex);
-  asciiModeItem_->setChecked(mode == qf40::DisplayMode::Ascii);
-  ApplyCellRules(mode);
+  project_->ForgetEdits();
+  project_->ShowProjectState();
+  ShowDisplayMode(mode);
   ShowKey();
 }
 

@@ -1,34 +1,21 @@
-// Undo and redo of the changes to the table, and the question about cells typed into and
-// not stored.
+// The 編輯 menu, and the question about cells typed into and not stored.
 #include <QAction>
 #include <QKeySequence>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
-#include <QUndoStack>
 
 #include "app/ObjectNames.h"
 #include "app/dialogs/Dialogs.h"
 #include "app/texts/MessageTexts.h"
 #include "app/window/EditorWindow.h"
-#include "app/window/TableEdit.h"
-#include "model/layouts.h"
+#include "app/window/ProjectCommands.h"
 
 namespace names = app::object_names;
 
 namespace app {
 
-namespace {
-
-// Each step keeps two copies of the 13696-byte table: 200 steps take about 5 MB.
-constexpr int kUndoSteps = 200;
-
-}  // namespace
-
 void EditorWindow::BuildEditMenu() {
-  undoStack_ = new QUndoStack(this);
-  undoStack_->setUndoLimit(kUndoSteps);
-
   auto* edit = new QMenu(app::text::kEditMenu, this);
   edit->setObjectName(QString(names::kEditMenu));
   edit->menuAction()->setObjectName(QStringLiteral("EditMenuItem"));
@@ -47,12 +34,12 @@ void EditorWindow::BuildEditMenu() {
   auto name = [](QAction* item, const QString& verb, const QString& step) {
     item->setText(step.isEmpty() ? verb : verb + QLatin1Char(' ') + step);
   };
-  connect(undoStack_, &QUndoStack::undoTextChanged, this,
+  connect(project_, &ProjectCommands::undoTextChanged, this,
           [this, name](const QString& step) { name(undoItem_, app::text::kUndo, step); });
-  connect(undoStack_, &QUndoStack::redoTextChanged, this,
+  connect(project_, &ProjectCommands::redoTextChanged, this,
           [this, name](const QString& step) { name(redoItem_, app::text::kRedo, step); });
-  connect(undoStack_, &QUndoStack::canUndoChanged, undoItem_, &QAction::setEnabled);
-  connect(undoStack_, &QUndoStack::canRedoChanged, redoItem_, &QAction::setEnabled);
+  connect(project_, &ProjectCommands::canUndoChanged, undoItem_, &QAction::setEnabled);
+  connect(project_, &ProjectCommands::canRedoChanged, redoItem_, &QAction::setEnabled);
   undoItem_->setEnabled(false);
   redoItem_->setEnabled(false);
 }
@@ -78,59 +65,6 @@ bool EditorWindow::SettleKeyEdit() {
       break;
   }
   return false;
-}
-
-void EditorWindow::RecordEdit(const QString& what, const std::function<void()>& change) {
-  // A list the user changed already shows its new item: the step starts from the one before.
-  qf40::SessionSnapshot before = session_.Snapshot();
-  before.lists = recordedLists_;
-  change();
-  qf40::SessionSnapshot after = session_.Snapshot();
-  after.lists = TransmissionLists();
-  recordedLists_ = after.lists;
-  if (after != before) {
-    undoStack_->push(
-        new app::TableEdit(what, before, std::move(after),
-                           [this](const qf40::SessionSnapshot& state) { RestoreEdit(state); }));
-  }
-  SetTitle();
-}
-
-// The key the step acted on is shown as it was; a convert taken back brings back its picture and
-// the note about keys outside it.
-void EditorWindow::RestoreEdit(const qf40::SessionSnapshot& snapshot) {
-  session_.Restore(snapshot);
-  ShowTransmissionLists(snapshot.lists);
-  const auto layout = qf40::RecognizeLayout(session_.Table().record(qf40::kHeaderSlot));
-  if (layout && *layout != shownLayout_) {
-    ShowLayoutPicture(*layout);
-    NoteKeysOutside(*layout);
-  }
-  PaintSelection();
-  ShowKey();
-}
-
-void EditorWindow::Undo() {
-  if (!undoStack_->canUndo() || !SettleKeyEdit()) return;
-  undoStack_->undo();
-  AfterUndoOrRedo();
-}
-
-void EditorWindow::Redo() {
-  if (!undoStack_->canRedo() || !SettleKeyEdit()) return;
-  undoStack_->redo();
-  AfterUndoOrRedo();
-}
-
-// Back at the state last saved (or opened), the project no longer differs from its file.
-void EditorWindow::AfterUndoOrRedo() {
-  session_.MarkChanged(!undoStack_->isClean());
-  SetTitle();
-}
-
-void EditorWindow::ForgetEdits() {
-  undoStack_->clear();
-  recordedLists_ = TransmissionLists();
 }
 
 }  // namespace app

@@ -38,7 +38,7 @@ void EditorWindow::InstallHandlers() {
 bool EditorWindow::eventFilter(QObject* watched, QEvent* event) {
   if (watched == settingsMenu_) NoteMenuInput(event);
   // A file dropped on a cell opens it instead of typing its path into the cell.
-  if (FileDropEvent(event)) return true;
+  if (project_->FileDropEvent(event)) return true;
   if (auto* cell = qobject_cast<QLineEdit*>(watched)) {
     // Undo and redo in a cell take back changes to the table, not the cell's own typing.
     if (event->type() == QEvent::ShortcutOverride) {

@@ -144,8 +144,6 @@ void EditorWindow::ShowTransmissionLists(const qf40::LineSettingsLists& lists) {
   SelectListItem(parityList_, lists.parity);
   SelectListItem(dataBitsList_, lists.dataBits);
   SelectListItem(stopBitsList_, lists.stopBits);
-  // What the lists now show: an item the list does not have leaves it as it was.
-  recordedLists_ = TransmissionLists();
 }
 
 qf40::KeyFields EditorWindow::CollectKeyFields() const {
@@ -211,13 +209,13 @@ void EditorWindow::StartRename() {
   cell->setReadOnly(false);
   cell->setFocus();
   session_.MarkChanged(true);
-  SetTitle();
+  project_->ShowProjectState();
 }
 
 void EditorWindow::CopyKey() {
   if (!CurrentKeyValid()) return;
   session_.CopyKey();
-  SetTitle();
+  project_->ShowProjectState();
 }
 
 void EditorWindow::PasteKey() {

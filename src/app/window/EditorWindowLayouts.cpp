@@ -47,7 +47,7 @@ void EditorWindow::KeypadPicturePressed(qf40::PanelModel model, Qt::MouseButton 
 }
 
 void EditorWindow::NewProject(int layout) {
-  if (!PrepareNewProject()) return;
+  if (!project_->PrepareNewProject()) return;
   ApplyLayout(layout);
   FocusFirstCell();
 }
