@@ -21,6 +21,7 @@
 #include "app/dialogs/Dialogs.h"
 #include "app/texts/FieldText.h"
 #include "app/texts/VersionInfo.h"
+#include "app/window/EditorActions.h"
 #include "app/window/RecoveryKeeper.h"
 #include "model/list_items.h"
 #include "serial/serial_port.h"
@@ -45,10 +46,11 @@ EditorWindow::EditorWindow(qf40::serial::SerialPort& port, qf40::protocol::Port&
       },
       [this](const QString& text) { SayOnStatusLine(text); }, this);
   BuildControls();
-  BuildMenus();
+  actions_ = new app::EditorActions(this);
+  ConnectActions();
   BuildEditMenu();
   BuildFileCommands();
-  BuildSheetCommands();
+  actions_->BuildSheetItems();
   BuildPopupMenus();
   BuildStatusLine();
   InstallHandlers();
@@ -106,7 +108,7 @@ void EditorWindow::SetUpStartState() {
   coverPanel_->raise();
   coverPanel_->show();
 
-  uploadItem_->setEnabled(false);
+  actions_->EnableUpload(false);
   keyCellColours_.fill(kSkyBlue);
 
   auto* parity = parityList_;

@@ -13,6 +13,7 @@
 #include "app/texts/FieldText.h"
 #include "app/texts/MessageTexts.h"
 #include "app/window/CellValidators.h"
+#include "app/window/EditorActions.h"
 #include "app/window/EditorWindow.h"
 #include "app/window/VirtualKeys.h"
 #include "model/key_code_names.h"
@@ -120,8 +121,7 @@ void EditorWindow::SwitchDisplayMode(qf40::DisplayMode mode) {
   ForgetEdits();
   SetTitle();
 
-  hexModeItem_->setChecked(mode == qf40::DisplayMode::Hex);
-  asciiModeItem_->setChecked(mode == qf40::DisplayMode::Ascii);
+  actions_->TickDisplayMode(mode);
   ApplyCellRules(mode);
   ShowKey();
 }

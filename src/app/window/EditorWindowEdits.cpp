@@ -1,20 +1,14 @@
 // Undo and redo of the changes to the table, and the question about cells typed into and
 // not stored.
-#include <QAction>
-#include <QKeySequence>
 #include <QLineEdit>
-#include <QMenu>
-#include <QMenuBar>
 #include <QUndoStack>
 
-#include "app/ObjectNames.h"
 #include "app/dialogs/Dialogs.h"
 #include "app/texts/MessageTexts.h"
+#include "app/window/EditorActions.h"
 #include "app/window/EditorWindow.h"
 #include "app/window/TableEdit.h"
 #include "model/layouts.h"
-
-namespace names = app::object_names;
 
 namespace app {
 
@@ -29,32 +23,11 @@ void EditorWindow::BuildEditMenu() {
   undoStack_ = new QUndoStack(this);
   undoStack_->setUndoLimit(kUndoSteps);
 
-  auto* edit = new QMenu(app::text::kEditMenu, this);
-  edit->setObjectName(QString(names::kEditMenu));
-  edit->menuAction()->setObjectName(QStringLiteral("EditMenuItem"));
-  // Beside the described menus, after "檔案(&F)" where desktop users look for it.
-  menuBar()->insertMenu(settingsMenu_->menuAction(), edit);
-  editMenu_ = edit;
-
-  undoItem_ = edit->addAction(app::text::kUndo, this, &EditorWindow::Undo);
-  undoItem_->setObjectName(QStringLiteral("UndoItem"));
-  undoItem_->setShortcut(QKeySequence::Undo);
-  redoItem_ = edit->addAction(app::text::kRedo, this, &EditorWindow::Redo);
-  redoItem_->setObjectName(QStringLiteral("RedoItem"));
-  redoItem_->setShortcuts(
-      {QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)});
-
-  auto name = [](QAction* item, const QString& verb, const QString& step) {
-    item->setText(step.isEmpty() ? verb : verb + QLatin1Char(' ') + step);
-  };
-  connect(undoStack_, &QUndoStack::undoTextChanged, this,
-          [this, name](const QString& step) { name(undoItem_, app::text::kUndo, step); });
-  connect(undoStack_, &QUndoStack::redoTextChanged, this,
-          [this, name](const QString& step) { name(redoItem_, app::text::kRedo, step); });
-  connect(undoStack_, &QUndoStack::canUndoChanged, undoItem_, &QAction::setEnabled);
-  connect(undoStack_, &QUndoStack::canRedoChanged, redoItem_, &QAction::setEnabled);
-  undoItem_->setEnabled(false);
-  redoItem_->setEnabled(false);
+  actions_->BuildEditMenu();
+  connect(undoStack_, &QUndoStack::undoTextChanged, actions_, &EditorActions::ShowUndoStep);
+  connect(undoStack_, &QUndoStack::redoTextChanged, actions_, &EditorActions::ShowRedoStep);
+  connect(undoStack_, &QUndoStack::canUndoChanged, actions_, &EditorActions::EnableUndo);
+  connect(undoStack_, &QUndoStack::canRedoChanged, actions_, &EditorActions::EnableRedo);
 }
 
 QString EditorWindow::KeyNumberText() const {

@@ -36,7 +36,6 @@ void EditorWindow::InstallHandlers() {
 }
 
 bool EditorWindow::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == settingsMenu_) NoteMenuInput(event);
   // A file dropped on a cell opens it instead of typing its path into the cell.
   if (FileDropEvent(event)) return true;
   if (auto* cell = qobject_cast<QLineEdit*>(watched)) {

@@ -1,19 +1,15 @@
 // The file habits of desktop editors beside the described items: saving in place, "另存新檔...",
 // the recent projects, opening a dropped file, "結束", Ctrl+N, and where the focus lands.
-#include <QAction>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFile>
-#include <QKeySequence>
 #include <QLineEdit>
 #include <QMenu>
-#include <QMenuBar>
 #include <QMimeData>
 #include <QStatusBar>
 #include <QStringList>
 #include <QTimer>
 
-#include "app/ObjectNames.h"
 #include "app/desktop/EditorSettings.h"
 #include "app/desktop/FileNames.h"
 #include "app/desktop/ProjectDrop.h"
@@ -22,24 +18,15 @@
 #include "app/dialogs/FileDialogStart.h"
 #include "app/texts/FieldText.h"
 #include "app/texts/MessageTexts.h"
+#include "app/window/EditorActions.h"
 #include "app/window/EditorWindow.h"
 #include "model/layouts.h"
-
-namespace names = app::object_names;
 
 namespace app {
 
 void EditorWindow::BuildFileCommands() {
-  QMenu* file = fileMenu_;
-
-  saveAsItem_ = file->addAction(app::text::kSaveAsItem, this, &EditorWindow::SaveProjectAs);
-  saveAsItem_->setObjectName(QString(names::kSaveAsItem));
-  saveAsItem_->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
-
-  file->addSeparator();
-  recentFilesMenu_ = file->addMenu(app::text::kRecentFilesMenu);
-  recentFilesMenu_->setObjectName(QString(names::kRecentFilesMenu));
-  recentFilesMenu_->menuAction()->setObjectName(QStringLiteral("RecentFilesMenuItem"));
+  actions_->BuildFileItems();
+  recentFilesMenu_ = actions_->RecentFilesMenu();
   // Filled as it opens, so a file deleted meanwhile shows greyed.
   auto fill = [this] {
     app::FillRecentFilesMenu(*recentFilesMenu_, settings_.RecentFiles(),
@@ -47,18 +34,6 @@ void EditorWindow::BuildFileCommands() {
   };
   connect(recentFilesMenu_, &QMenu::aboutToShow, this, fill);
   fill();
-
-  file->addSeparator();
-  exitItem_ = file->addAction(app::text::kExitItem, this, &EditorWindow::ExitEditor);
-  exitItem_->setObjectName(QString(names::kExitItem));
-  exitItem_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
-
-  // Ctrl+N has no item of its own: the New submenu holds a choice per layout.
-  auto* newLast = new QAction(this);
-  newLast->setObjectName(QStringLiteral("NewLastLayoutItem"));
-  newLast->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_N));
-  connect(newLast, &QAction::triggered, this, &EditorWindow::NewWithLastLayout);
-  addAction(newLast);
 
   setAcceptDrops(true);
 }
@@ -111,10 +86,7 @@ void EditorWindow::NewWithLastLayout() {
     return;
   }
   // No layout yet: the New submenu opens under "檔案" for the user to choose one.
-  QMenu* newFile = newProjectMenu_;
-  const QRect title = menuBar()->actionGeometry(fileMenu_->menuAction());
-  newFile->popup(menuBar()->mapToGlobal(title.bottomLeft()));
-  if (!newFile->actions().isEmpty()) newFile->setActiveAction(newFile->actions().first());
+  actions_->OpenNewProjectMenu();
 }
 
 void EditorWindow::OpenAfterQuestion(const QString& path) {

@@ -11,6 +11,7 @@
 #include "app/dialogs/Dialogs.h"
 #include "app/texts/FieldText.h"
 #include "app/texts/MessageTexts.h"
+#include "app/window/EditorActions.h"
 #include "app/window/EditorWindow.h"
 #include "app/window/RecoveryKeeper.h"
 #include "model/key_fields.h"
@@ -88,8 +89,7 @@ void EditorWindow::RecoverProject(const qf40::RecoveryCopy& copy) {
                            .dataBits = settings.dataBits,
                            .stopBits = settings.stopBits});
   }
-  hexModeItem_->setChecked(session_.Mode() == qf40::DisplayMode::Hex);
-  asciiModeItem_->setChecked(session_.Mode() == qf40::DisplayMode::Ascii);
+  actions_->TickDisplayMode(session_.Mode());
   ApplyCellRules(session_.Mode());
   coverPanel_->hide();
   UpdateUploadItem();
