@@ -51,7 +51,11 @@ void EditorWindow::ConnectActions() {
   });
   connect(actions, &EditorActions::UploadChosen, this, &EditorWindow::ShowUploadDialog);
   connect(actions, &EditorActions::TestChosen, this, &EditorWindow::ShowTestDialog);
-  connect(actions, &EditorActions::DisplayModeChosen, this, &EditorWindow::SwitchDisplayMode);
+  connect(actions, &EditorActions::DisplayModeChosen, this, [this](qf40::DisplayMode mode) {
+    SwitchDisplayMode(mode);
+    // The chosen item ticked itself; a switch the question stopped keeps the mode in hand.
+    actions_->TickDisplayMode(session_.Mode());
+  });
   connect(actions, &EditorActions::KeyboardChosen, this, &EditorWindow::ShowKeyboard);
   connect(actions, &EditorActions::VersionChosen, this, &EditorWindow::ShowVersion);
 }
