@@ -30,6 +30,20 @@ inline constexpr QLatin1StringView kAsciiModeItem{"ASCII1"};
 inline constexpr QLatin1StringView kKeyboardItem{"N11"};  // the on-screen keyboard
 inline constexpr QLatin1StringView kVersionItem{"V1"};    // "版本(&V)"
 
+// Beside the described menus: the items of the desktop habits, and shortcuts without an item.
+inline constexpr QLatin1StringView kUndoItem{"UndoItem"};
+inline constexpr QLatin1StringView kRedoItem{"RedoItem"};
+inline constexpr QLatin1StringView kNextKeyItem{"NextKeyItem"};
+inline constexpr QLatin1StringView kPreviousKeyItem{"PreviousKeyItem"};
+inline constexpr QLatin1StringView kRenameKeyItem{"RenameKeyItem"};
+inline constexpr QLatin1StringView kCopyKeyItem{"CopyKeyItem"};
+inline constexpr QLatin1StringView kPasteKeyItem{"PasteKeyItem"};
+inline constexpr QLatin1StringView kClearKeyItem{"ClearKeyItem"};
+inline constexpr QLatin1StringView kExportSheetItem{"ExportSheetItem"};  // "匯出按鍵表 (PDF)..."
+inline constexpr QLatin1StringView kPrintSheetItem{"PrintSheetItem"};    // "列印..."
+inline constexpr QLatin1StringView kNewLastLayoutShortcut{"NewLastLayoutItem"};  // Ctrl+N
+inline constexpr QLatin1StringView kStoreKeyShortcut{"StoreKeyShortcut"};        // Ctrl+Enter
+
 // The key pop-up (right press on a key) and the port pop-up ("&COM").
 inline constexpr QLatin1StringView kKeyPopup{"PopupMenu1"};
 inline constexpr QLatin1StringView kClearKeyPopupItem{"N4"};    // "清除資料"

@@ -97,6 +97,18 @@ TEST_F(DisplayModeTest, SwitchStartsAnEmptyProjectUnlessTheUserKeepsTheEdits) {
   }
 }
 
+// A checkable item ticks itself when chosen; a switch stopped by the question must not leave both
+// modes ticked.
+TEST_F(DisplayModeTest, AStoppedSwitchLeavesTheTickOnTheModeInHand) {
+  ClickName(0);
+  StoreKey1();
+  dialogs.AnswerChoice(Answer::Cancel);
+  Trigger("ASCII1");
+  ASSERT_EQ(ShownMode(), 0);
+  EXPECT_TRUE(Item("N161")->isChecked());
+  EXPECT_FALSE(Item("ASCII1")->isChecked());
+}
+
 TEST_F(DisplayModeTest, SwitchKeepsCellsEdited) {
   ClickCell(2);
   Type(QStringLiteral("1"));

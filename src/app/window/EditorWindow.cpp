@@ -20,6 +20,7 @@
 #include "app/dialogs/Dialogs.h"
 #include "app/texts/FieldText.h"
 #include "app/texts/VersionInfo.h"
+#include "app/window/EditorActions.h"
 #include "app/window/ProjectCommands.h"
 #include "model/list_items.h"
 #include "serial/serial_port.h"
@@ -40,10 +41,11 @@ EditorWindow::EditorWindow(qf40::serial::SerialPort& port, qf40::protocol::Port&
       transmitter_(testPort, clock) {
   project_ = new app::ProjectCommands(session_, *this, dialogs_, settings_, this);
   BuildControls();
-  BuildMenus();
+  actions_ = new app::EditorActions(this);
+  ConnectActions();
   BuildEditMenu();
   BuildFileCommands();
-  BuildSheetCommands();
+  actions_->BuildSheetItems();
   BuildPopupMenus();
   BuildStatusLine();
   InstallHandlers();
@@ -97,7 +99,7 @@ void EditorWindow::SetUpStartState() {
   coverPanel_->raise();
   coverPanel_->show();
 
-  uploadItem_->setEnabled(false);
+  actions_->EnableUpload(false);
   keyCellColours_.fill(kSkyBlue);
 
   auto* parity = parityList_;

@@ -52,6 +52,8 @@ class HexByteValidator;
 class OtherPortDialog;
 class DecimalByteValidator;
 class ProjectCommands;
+class EditorActions;
+enum class KeyCommand;
 
 }  // namespace app
 
@@ -219,10 +221,10 @@ class EditorWindow : public QMainWindow,
   void BuildCover(QWidget* client);
   void ShowServiceView();
   void PutStripInScrollArea();
-  void BuildMenus();
+  // What the menus report, to the window's commands (EditorWindowMenus.cpp).
+  void ConnectActions();
+  void RunKeyCommand(app::KeyCommand command);
   void BuildPopupMenus();
-  // Ticks the convert item of the layout in hand, none before a layout.
-  void TickLayoutInHand();
   void LookUpCells();
   void SetStartupSelections();
   void InstallHandlers();
@@ -270,7 +272,6 @@ class EditorWindow : public QMainWindow,
   void ClearCells();
   // Desktop habits around project files (EditorWindowFileCommands.cpp).
   void BuildFileCommands();
-  void BuildSheetCommands();
   sheet::KeySheet StoredKeySheet() const;
   void FocusFirstCell();
   void NoteKeysOutside(int layout);
@@ -302,7 +303,6 @@ class EditorWindow : public QMainWindow,
 
   // Key commands beside the key pop-up (EditorWindowKeyCommands.cpp).
   void InstallKeyCommands();
-  void EnableKeyItems();
   bool KeyMenuFromKeyboard(QLineEdit* cell, QEvent* event);
 
   // Keyboard paths (EditorWindowNavigation.cpp).
@@ -312,7 +312,7 @@ class EditorWindow : public QMainWindow,
   void FocusCellAfter(int cell);
   bool PasteHexCells(int cell);
   void ShowHexCellMenu(int cell, const QPoint& at);
-  void NoteMenuInput(const QEvent* event);
+  void NoteMenuInput(bool byKeyboard);
   QPoint PortPopupPlace() const;
 
   // What the project commands use of the window (EditorWindowProjectView.cpp).
@@ -363,8 +363,6 @@ class EditorWindow : public QMainWindow,
   int shownLayout_ = -1;
   QMenu* recentFilesMenu_ = nullptr;
   QString keysOutsideNote_;  // the status line's note of the last conversion
-  QAction* undoItem_ = nullptr;
-  QAction* redoItem_ = nullptr;
   qf40::KeyPositions keyPositions_;
   std::array<QColor, kKeyColourCount> keyCellColours_;
 
@@ -405,24 +403,9 @@ class EditorWindow : public QMainWindow,
   QTimer* repeatTimer_ = nullptr;
 
   // Menus.
-  QAction* uploadItem_ = nullptr;     // N3
-  QAction* hexModeItem_ = nullptr;    // N161
-  QAction* asciiModeItem_ = nullptr;  // ASCII1
-  QMenu* keyPopup_ = nullptr;
-  std::array<QAction*, 5> keyPopupItems_{};  // N4, N8, N12, N15, N16
   QMenu* portPopup_ = nullptr;
   std::array<QAction*, 8> portItems_{};  // COM11..COM81
   QAction* closePortItem_ = nullptr;     // N14
-  QMenu* fileMenu_ = nullptr;            // File1
-  QMenu* newProjectMenu_ = nullptr;      // New1, the layouts under "開新檔案"
-  QAction* saveItem_ = nullptr;          // N7
-  QAction* saveAsItem_ = nullptr;        // "另存新檔..."
-  QAction* exitItem_ = nullptr;          // "結束"
-  QMenu* editMenu_ = nullptr;            // "編輯", beside the described menus
-  QAction* testItem_ = nullptr;          // N9, service view only
-  QMenu* modeMenu_ = nullptr;            // N10, service view only
-  QAction* keyboardItem_ = nullptr;      // N11, service view only
-  QMenu* settingsMenu_ = nullptr;        // Setup1
   bool portMenuByKeyboard_ = false;      // how the settings menu was last used
   // The cell a completed byte moved the focus to, until the next key or click; -1 when none.
   int autoAdvancedTo_ = -1;
@@ -432,6 +415,7 @@ class EditorWindow : public QMainWindow,
   QLabel* noteStatus_ = nullptr;  // what start-up noticed, such as a settings file it ignored
   // Parts.
   app::ProjectCommands* project_ = nullptr;
+  app::EditorActions* actions_ = nullptr;
 };
 
 }  // namespace app

@@ -1,49 +1,24 @@
 // The file items beside the described ones, the window's drops, and where the focus lands.
-#include <QAction>
 #include <QDragEnterEvent>
 #include <QDropEvent>
-#include <QKeySequence>
 #include <QLineEdit>
 #include <QMenu>
-#include <QMenuBar>
 #include <QStatusBar>
 #include <QStringList>
 
-#include "app/ObjectNames.h"
 #include "app/texts/FieldText.h"
 #include "app/texts/MessageTexts.h"
+#include "app/window/EditorActions.h"
 #include "app/window/EditorWindow.h"
 #include "app/window/ProjectCommands.h"
 #include "model/layouts.h"
 
-namespace names = app::object_names;
-
 namespace app {
 
 void EditorWindow::BuildFileCommands() {
-  QMenu* file = fileMenu_;
-
-  saveAsItem_ = file->addAction(app::text::kSaveAsItem, this, &EditorWindow::SaveProjectAs);
-  saveAsItem_->setObjectName(QString(names::kSaveAsItem));
-  saveAsItem_->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
-
-  file->addSeparator();
-  recentFilesMenu_ = file->addMenu(app::text::kRecentFilesMenu);
-  recentFilesMenu_->setObjectName(QString(names::kRecentFilesMenu));
-  recentFilesMenu_->menuAction()->setObjectName(QStringLiteral("RecentFilesMenuItem"));
+  actions_->BuildFileItems();
+  recentFilesMenu_ = actions_->RecentFilesMenu();
   project_->KeepRecentFilesIn(*recentFilesMenu_);
-
-  file->addSeparator();
-  exitItem_ = file->addAction(app::text::kExitItem, this, &EditorWindow::ExitEditor);
-  exitItem_->setObjectName(QString(names::kExitItem));
-  exitItem_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
-
-  // Ctrl+N has no item of its own: the New submenu holds a choice per layout.
-  auto* newLast = new QAction(this);
-  newLast->setObjectName(QStringLiteral("NewLastLayoutItem"));
-  newLast->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_N));
-  connect(newLast, &QAction::triggered, this, &EditorWindow::NewWithLastLayout);
-  addAction(newLast);
 
   setAcceptDrops(true);
 }
@@ -58,10 +33,7 @@ void EditorWindow::NewWithLastLayout() {
     return;
   }
   // No layout yet: the New submenu opens under "檔案" for the user to choose one.
-  QMenu* newFile = newProjectMenu_;
-  const QRect title = menuBar()->actionGeometry(fileMenu_->menuAction());
-  newFile->popup(menuBar()->mapToGlobal(title.bottomLeft()));
-  if (!newFile->actions().isEmpty()) newFile->setActiveAction(newFile->actions().first());
+  actions_->OpenNewProjectMenu();
 }
 
 void EditorWindow::FocusFirstCell() {

@@ -1,62 +1,20 @@
 // The key commands beside the key pop-up: their 編輯 items, the store shortcut, and the key menu
 // opened from the keyboard.
-#include <QAction>
 #include <QContextMenuEvent>
 #include <QKeyEvent>
-#include <QKeySequence>
 #include <QLineEdit>
-#include <QMenu>
 #include <QPushButton>
 #include <algorithm>
 
 #include "app/texts/MessageTexts.h"
+#include "app/window/EditorActions.h"
 #include "app/window/EditorWindow.h"
-#include "model/record_lifecycle.h"
 
 namespace app {
 
 void EditorWindow::InstallKeyCommands() {
-  auto* store = new QAction(this);
-  store->setObjectName(QStringLiteral("StoreKeyShortcut"));
-  store->setShortcuts(
-      {QKeySequence(Qt::CTRL | Qt::Key_Return), QKeySequence(Qt::CTRL | Qt::Key_Enter)});
-  store->setShortcutContext(Qt::WindowShortcut);
-  addAction(store);
-  connect(store, &QAction::triggered, this, [this] {
-    if (storeButton_->isEnabled()) storeButton_->click();
-  });
+  actions_->BuildKeyItems();
   storeButton_->setToolTip(app::text::kStoreTip);
-
-  QMenu* edit = editMenu_;
-  edit->addSeparator();
-  auto add = [this, edit](const char* name, const QString& text, void (EditorWindow::*handler)(),
-                          bool usedKeyOnly) {
-    QAction* item = edit->addAction(text);
-    item->setObjectName(QString::fromLatin1(name));
-    // As in the key pop-up, a key not in use has no name or data to rename or clear.
-    connect(item, &QAction::triggered, this, [this, handler, usedKeyOnly] {
-      if (!CurrentKeyValid() || (usedKeyOnly && qf40::IsUnused(CurrentRecord()))) return;
-      (this->*handler)();
-    });
-    return item;
-  };
-  add("RenameKeyItem", app::text::kRenameKeyItem, &EditorWindow::StartRename, true)
-      ->setShortcut(QKeySequence(Qt::Key_F2));
-  add("CopyKeyItem", app::text::kCopyKeyItem, &EditorWindow::CopyKey, false);
-  add("PasteKeyItem", app::text::kPasteKeyItem, &EditorWindow::PasteKey, false);
-  add("ClearKeyItem", app::text::kClearKeyItem, &EditorWindow::ClearKeyFromMenu, true);
-  connect(edit, &QMenu::aboutToShow, this, &EditorWindow::EnableKeyItems);
-}
-
-void EditorWindow::EnableKeyItems() {
-  const bool key = CurrentKeyValid();
-  const bool used = key && !qf40::IsUnused(CurrentRecord());
-  for (const char* name : {"RenameKeyItem", "ClearKeyItem"}) {
-    findChild<QAction*>(QString::fromLatin1(name))->setEnabled(used);
-  }
-  for (const char* name : {"CopyKeyItem", "PasteKeyItem"}) {
-    findChild<QAction*>(QString::fromLatin1(name))->setEnabled(key);
-  }
 }
 
 // Shift+F10 or the menu key on a key-name cell, or on a cell of the key shown: the key pop-up a
@@ -81,7 +39,7 @@ bool EditorWindow::KeyMenuFromKeyboard(QLineEdit* cell, QEvent* event) {
     keyCell = nameCells_[session_.CurrentKey()];
   }
   SelectKey(keyCell, Qt::RightButton, Qt::NoModifier, 0, 0);
-  if (keyPopup_->isVisible()) keyPopup_->move(cell->mapToGlobal(cell->rect().bottomLeft()));
+  actions_->MoveOpenKeyMenu(cell->mapToGlobal(cell->rect().bottomLeft()));
   return true;
 }
 

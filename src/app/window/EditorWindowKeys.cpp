@@ -13,7 +13,9 @@
 #include "app/texts/Cp950.h"
 #include "app/texts/FieldText.h"
 #include "app/texts/MessageTexts.h"
+#include "app/window/EditorActions.h"
 #include "app/window/EditorWindow.h"
+#include "app/window/ProjectCommands.h"
 #include "model/line_settings.h"
 #include "model/record_lifecycle.h"
 
@@ -72,9 +74,7 @@ void EditorWindow::ShowSelection(Qt::MouseButton button, bool prepared) {
   PaintSelection();
 
   if (button == Qt::RightButton) {
-    const bool unused = qf40::IsUnused(CurrentRecord());
-    for (int item = 0; item < 3; ++item) keyPopupItems_[item]->setEnabled(!unused);
-    keyPopup_->popup(mouse);
+    actions_->PopUpKeyMenu(mouse, !qf40::IsUnused(CurrentRecord()));
   } else if (prepared) {
     lineSettingsHex_->setText(
         app::ToQString(qf40::ByteToHex(CurrentRecord()[qf40::field::kLineSettings])));

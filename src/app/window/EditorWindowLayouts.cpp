@@ -7,6 +7,7 @@
 #include "app/texts/FieldText.h"
 #include "app/texts/MessageTexts.h"
 #include "app/window/EditorWindow.h"
+#include "app/window/ProjectCommands.h"
 
 namespace app {
 

@@ -1,189 +1,109 @@
-// The main menu and the key and port pop-up menus, each caption written once in its final text.
+// What the menus report, connected to the window's commands; and the port pop-up.
 #include <QAction>
-#include <QKeySequence>
-#include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
-#include <QMenuBar>
 #include <QPushButton>
 
 #include "app/ObjectNames.h"
-#include "app/texts/FieldText.h"
+#include "app/window/EditorActions.h"
 #include "app/window/EditorWindow.h"
+#include "app/window/MenuBuilding.h"
 #include "model/layouts.h"
+#include "model/record_lifecycle.h"
 
 namespace names = app::object_names;
 
 namespace app {
 
-namespace {
+void EditorWindow::ConnectActions() {
+  EditorActions* actions = actions_;
+  connect(actions, &EditorActions::NewProjectChosen, this, &EditorWindow::NewProject);
+  connect(actions, &EditorActions::NewWithLastLayoutChosen, this, &EditorWindow::NewWithLastLayout);
+  connect(actions, &EditorActions::OpenChosen, this, &EditorWindow::OpenProject);
+  connect(actions, &EditorActions::SaveChosen, this, &EditorWindow::SaveProject);
+  connect(actions, &EditorActions::SaveAsChosen, this, &EditorWindow::SaveProjectAs);
+  connect(actions, &EditorActions::ExportSheetChosen, this, &EditorWindow::ExportKeySheet);
+  connect(actions, &EditorActions::PrintSheetChosen, this, &EditorWindow::PrintKeySheet);
+  connect(actions, &EditorActions::ExitChosen, this, &EditorWindow::ExitEditor);
 
-// The object names of the layout items per layout 0..13, M305 first: one under "開新檔案", one
-// under "轉換為...".
-struct LayoutItem {
-  const char* newName;
-  const char* convertName;
-};
+  connect(actions, &EditorActions::UndoChosen, this, &EditorWindow::Undo);
+  connect(actions, &EditorActions::RedoChosen, this, &EditorWindow::Redo);
+  connect(actions, &EditorActions::NeighbourKeyChosen, this, &EditorWindow::SelectNeighbourKey);
+  connect(actions, &EditorActions::KeyPopupChosen, this, &EditorWindow::RunKeyCommand);
+  auto keyInUse = [this] { return CurrentKeyValid() && !qf40::IsUnused(CurrentRecord()); };
+  connect(actions, &EditorActions::KeyItemChosen, this, [this, keyInUse](KeyCommand command) {
+    // The items were enabled when the menu last opened; their shortcuts reach any key.
+    if (!CurrentKeyValid() || (EditorActions::NeedsKeyInUse(command) && !keyInUse())) return;
+    RunKeyCommand(command);
+  });
+  connect(actions, &EditorActions::EditMenuOpening, this,
+          [this, keyInUse] { actions_->EnableKeyItems(CurrentKeyValid(), keyInUse()); });
+  connect(actions, &EditorActions::StoreKeyChosen, this, [this] {
+    if (storeButton_->isEnabled()) storeButton_->click();
+  });
 
-constexpr std::array<LayoutItem, qf40::kLayoutCount> kLayoutItems = {{
-    {"N1x21", "N1x22"},
-    {"N1x31", "N1x32"},
-    {"N2x31", "N2x32"},
-    {"N2x41", "N2x42"},
-    {"N3x31", "N3x32"},
-    {"N3x41", "N3x42"},
-    {"N1x13", "N1x14"},
-    {"N1x23", "N1x24"},
-    {"N1x33", "N1x34"},
-    {"N2x23", "N2x24"},
-    {"N2x33", "N2x34"},
-    {"N2x43", "N2x44"},
-    {"N3x33", "N3x34"},
-    {"N3x43", "N3x44"},
-}};
-
-QMenu* AddMenu(QMenuBar* bar, const QString& name, const QString& caption) {
-  QMenu* menu = bar->addMenu(caption);
-  menu->setObjectName(name);
-  menu->menuAction()->setObjectName(name + QStringLiteral("Item"));
-  return menu;
+  connect(actions, &EditorActions::PortMenuChosen, this, &EditorWindow::ShowPortMenu);
+  connect(actions, &EditorActions::SettingsMenuUsed, this, &EditorWindow::NoteMenuInput);
+  connect(actions, &EditorActions::ConvertChosen, this, &EditorWindow::ConvertProject);
+  // The convert item of the layout in hand is ticked, none before a layout.
+  connect(actions, &EditorActions::ConvertMenuOpening, this, [this] {
+    actions_->TickLayout(qf40::RecognizeLayout(session_.Table().record(qf40::kHeaderSlot)));
+  });
+  connect(actions, &EditorActions::UploadChosen, this, &EditorWindow::ShowUploadDialog);
+  connect(actions, &EditorActions::TestChosen, this, &EditorWindow::ShowTestDialog);
+  connect(actions, &EditorActions::DisplayModeChosen, this, [this](qf40::DisplayMode mode) {
+    SwitchDisplayMode(mode);
+    // The chosen item ticked itself; a switch the question stopped keeps the mode in hand.
+    actions_->TickDisplayMode(session_.Mode());
+  });
+  connect(actions, &EditorActions::KeyboardChosen, this, &EditorWindow::ShowKeyboard);
+  connect(actions, &EditorActions::VersionChosen, this, &EditorWindow::ShowVersion);
 }
 
-QMenu* AddSubmenu(QMenu* menu, const QString& name, const QString& caption) {
-  QMenu* submenu = menu->addMenu(caption);
-  submenu->setObjectName(name);
-  submenu->menuAction()->setObjectName(name + QStringLiteral("Item"));
-  return submenu;
-}
-
-template <typename Handler>
-QAction* AddItem(QWidget* menu, EditorWindow* form, const QString& name, const QString& caption,
-                 Handler handler) {
-  auto* action = new QAction(caption, menu);
-  action->setObjectName(name);
-  menu->addAction(action);
-  QObject::connect(action, &QAction::triggered, form, handler);
-  return action;
-}
-
-// The layout items of one model under a "M305" / "M705" submenu.
-void AddLayoutItems(EditorWindow* form, QMenu* parentMenu, const QString& submenuSuffix,
-                    bool convert) {
-  for (qf40::PanelModel model : {qf40::PanelModel::M305, qf40::PanelModel::M705}) {
-    const QString modelName = app::FromUtf8(qf40::ModelName(model));
-    QMenu* submenu = AddSubmenu(parentMenu, modelName + submenuSuffix, modelName);
-    for (int layout = 0; layout < qf40::kLayoutCount; ++layout) {
-      if (qf40::Layout(layout).model != model) continue;
-      const LayoutItem& item = kLayoutItems[layout];
-      QAction* action =
-          AddItem(submenu, form, convert ? item.convertName : item.newName,
-                  app::FromUtf8(qf40::Layout(layout).caption), [form, layout, convert] {
-                    if (convert) {
-                      form->ConvertProject(layout);
-                    } else {
-                      form->NewProject(layout);
-                    }
-                  });
-      action->setCheckable(convert);
-    }
-  }
-}
-
-}  // namespace
-
-void EditorWindow::BuildMenus() {
-  QMenuBar* bar = menuBar();
-  bar->setObjectName(QString(names::kMenuBar));
-
-  fileMenu_ = AddMenu(bar, QString(names::kFileMenu), QStringLiteral("檔案(&F)"));
-  newProjectMenu_ =
-      AddSubmenu(fileMenu_, QString(names::kNewProjectMenu), QStringLiteral("開新檔案(&N)"));
-  AddLayoutItems(this, newProjectMenu_, QStringLiteral("1"), false);
-  QAction* open = AddItem(fileMenu_, this, QString(names::kOpenItem),
-                          QStringLiteral("開啟舊檔(&O)"), &EditorWindow::OpenProject);
-  open->setShortcut(QKeySequence::Open);
-  saveItem_ = AddItem(fileMenu_, this, QString(names::kSaveItem), QStringLiteral("儲存檔案(&S)"),
-                      &EditorWindow::SaveProject);
-  saveItem_->setShortcut(QKeySequence::Save);
-
-  QMenu* settings = AddMenu(bar, QString(names::kSettingsMenu), QStringLiteral("設定(&S)"));
-  settingsMenu_ = settings;
-  AddItem(settings, this, QString(names::kPortMenuItem), QStringLiteral("&COM"),
-          &EditorWindow::ShowPortMenu);
-  QMenu* convert =
-      AddSubmenu(settings, QString(names::kConvertMenu), QStringLiteral("轉換為...(&T)"));
-  AddLayoutItems(this, convert, QStringLiteral("2"), true);
-  // The tick is worked out when the menu opens, from the project itself.
-  connect(convert, &QMenu::aboutToShow, this, &EditorWindow::TickLayoutInHand);
-
-  uploadItem_ = AddItem(bar, this, QString(names::kUploadItem), QStringLiteral("載入(&L)"),
-                        &EditorWindow::ShowUploadDialog);
-
-  testItem_ = AddItem(bar, this, QString(names::kTestItem), QStringLiteral("Test"),
-                      &EditorWindow::ShowTestDialog);
-  testItem_->setVisible(false);
-
-  QMenu* mode = AddMenu(bar, QString(names::kModeMenu), QStringLiteral("模式"));
-  modeMenu_ = mode;
-  mode->menuAction()->setVisible(false);
-  hexModeItem_ = AddItem(mode, this, QString(names::kHexModeItem), QStringLiteral("16?制"),
-                         [this] { SwitchDisplayMode(qf40::DisplayMode::Hex); });
-  hexModeItem_->setCheckable(true);
-  hexModeItem_->setChecked(true);
-  asciiModeItem_ = AddItem(mode, this, QString(names::kAsciiModeItem), QStringLiteral("ASCII"),
-                           [this] { SwitchDisplayMode(qf40::DisplayMode::Ascii); });
-  asciiModeItem_->setCheckable(true);
-
-  keyboardItem_ = AddItem(bar, this, QString(names::kKeyboardItem), QStringLiteral("??"),
-                          &EditorWindow::ShowKeyboard);
-  keyboardItem_->setVisible(false);
-
-  AddItem(bar, this, QString(names::kVersionItem), QStringLiteral("版本(&V)"),
-          &EditorWindow::ShowVersion);
-}
-
-void EditorWindow::TickLayoutInHand() {
-  const auto inHand = qf40::RecognizeLayout(session_.Table().record(qf40::kHeaderSlot));
-  for (int layout = 0; layout < qf40::kLayoutCount; ++layout) {
-    auto* item = findChild<QAction*>(QString::fromLatin1(kLayoutItems[layout].convertName));
-    item->setChecked(inHand == layout);
+void EditorWindow::RunKeyCommand(KeyCommand command) {
+  switch (command) {
+    case KeyCommand::Clear:
+      ClearKeyFromMenu();
+      break;
+    case KeyCommand::LineSettings:
+      ShowKeyLineSettings();
+      break;
+    case KeyCommand::Rename:
+      StartRename();
+      break;
+    case KeyCommand::Copy:
+      CopyKey();
+      break;
+    case KeyCommand::Paste:
+      PasteKey();
+      break;
   }
 }
 
 void EditorWindow::BuildPopupMenus() {
-  keyPopup_ = new QMenu(this);
-  keyPopup_->setObjectName(QString(names::kKeyPopup));
-  keyPopupItems_[0] = AddItem(keyPopup_, this, QString(names::kClearKeyPopupItem),
-                              QStringLiteral("清除資料"), &EditorWindow::ClearKeyFromMenu);
-  keyPopupItems_[1] = AddItem(keyPopup_, this, QString(names::kKeyLineSettingsItem),
-                              QStringLiteral("改變鮑率"), &EditorWindow::ShowKeyLineSettings);
-  keyPopupItems_[1]->setVisible(false);
-  keyPopupItems_[2] = AddItem(keyPopup_, this, QString(names::kRenamePopupItem),
-                              QStringLiteral("改變名稱"), &EditorWindow::StartRename);
-  keyPopupItems_[3] = AddItem(keyPopup_, this, QString(names::kCopyPopupItem),
-                              QStringLiteral("複製"), &EditorWindow::CopyKey);
-  keyPopupItems_[4] = AddItem(keyPopup_, this, QString(names::kPastePopupItem),
-                              QStringLiteral("貼上"), &EditorWindow::PasteKey);
+  actions_->BuildKeyPopup();
 
   portPopup_ = new QMenu(this);
   portPopup_->setObjectName(QString(names::kPortPopup));
   for (int port = 1; port <= 8; ++port) {
-    QAction* item =
-        AddItem(portPopup_, this, QStringLiteral("COM%1").arg(port) + QStringLiteral("1"),
-                QStringLiteral("COM%1").arg(port), [this, port] { ChoosePort(port); });
+    QAction* item = menu_building::AddItem(
+        portPopup_, QStringLiteral("COM%1").arg(port) + QStringLiteral("1"),
+        QStringLiteral("COM%1").arg(port), this, [this, port] { ChoosePort(port); });
     item->setCheckable(true);
     portItems_[port - 1] = item;
   }
   portItems_[0]->setChecked(true);
-  closePortItem_ = AddItem(portPopup_, this, QString(names::kClosePortItem),
-                           QStringLiteral("Close"), &EditorWindow::ClosePort);
+  closePortItem_ = menu_building::AddItem(portPopup_, QString(names::kClosePortItem),
+                                          QStringLiteral("Close"), this, &EditorWindow::ClosePort);
   closePortItem_->setCheckable(true);
   // Any other serial device, beside the described items.
   portPopup_->addSeparator();
-  otherPortItem_ = AddItem(portPopup_, this, QString(names::kOtherPortItem),
-                           QStringLiteral("其他連接埠..."), &EditorWindow::ChooseOtherPort);
+  otherPortItem_ =
+      menu_building::AddItem(portPopup_, QString(names::kOtherPortItem),
+                             QStringLiteral("其他連接埠..."), this, &EditorWindow::ChooseOtherPort);
   otherPortItem_->setCheckable(true);
 
-  for (QMenu* popup : {keyPopup_, portPopup_}) popup->setFont(font());
+  portPopup_->setFont(font());
 }
 
 }  // namespace app

@@ -7,12 +7,12 @@
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QMenu>
-#include <QMenuBar>
 #include <QPushButton>
 
 #include "app/dialogs/Dialogs.h"
 #include "app/texts/FieldText.h"
 #include "app/texts/MessageTexts.h"
+#include "app/window/EditorActions.h"
 #include "app/window/EditorWindow.h"
 
 namespace app {
@@ -37,22 +37,12 @@ int NextRowStart(int cell) {
 }  // namespace
 
 void EditorWindow::InstallKeyboardPaths() {
-  QMenu* edit = editMenu_;
-  edit->addSeparator();
-  QAction* next = edit->addAction(app::text::kNextKey, this, [this] { SelectNeighbourKey(1); });
-  next->setObjectName(QStringLiteral("NextKeyItem"));
-  next->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_PageDown));
-  QAction* previous =
-      edit->addAction(app::text::kPreviousKey, this, [this] { SelectNeighbourKey(-1); });
-  previous->setObjectName(QStringLiteral("PreviousKeyItem"));
-  previous->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_PageUp));
+  actions_->BuildKeyWalkItems();
 
   for (int cell = 0; cell < qf40::kDataCellCount; ++cell) {
     if (!qf40::IsHexCell(cell)) continue;
     connect(dataCells_[cell], &QLineEdit::textEdited, this, [this, cell] { HexCellEdited(cell); });
   }
-
-  settingsMenu_->installEventFilter(this);
 }
 
 // Wraps around at both ends, as tab pages do under the same keys: the keys of a panel are a
@@ -129,17 +119,15 @@ void EditorWindow::ShowHexCellMenu(int cell, const QPoint& at) {
   menu->popup(at);
 }
 
-void EditorWindow::NoteMenuInput(const QEvent* event) {
-  if (event->type() == QEvent::KeyPress) portMenuByKeyboard_ = true;
-  if (event->type() == QEvent::MouseButtonRelease) portMenuByKeyboard_ = false;
+void EditorWindow::NoteMenuInput(bool byKeyboard) {
+  portMenuByKeyboard_ = byKeyboard;
 }
 
 // Chosen with the mouse, the pop-up opens at the pointer; chosen from the keyboard, the pointer
 // may be anywhere, so it opens where the settings menu did.
 QPoint EditorWindow::PortPopupPlace() const {
   if (!portMenuByKeyboard_) return QCursor::pos();
-  const QMenuBar* bar = menuBar();
-  return bar->mapToGlobal(bar->actionGeometry(settingsMenu_->menuAction()).bottomLeft());
+  return actions_->SettingsMenuPlace();
 }
 
 }  // namespace app

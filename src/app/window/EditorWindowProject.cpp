@@ -5,21 +5,19 @@
 #include <QLineEdit>
 
 #include "app/texts/FieldText.h"
+#include "app/window/EditorActions.h"
 #include "app/window/EditorWindow.h"
 #include "model/hex_text.h"
 
 namespace app {
 
 void EditorWindow::UpdateUploadItem() {
-  uploadItem_->setEnabled(session_.UploadEnabled());
+  actions_->EnableUpload(session_.UploadEnabled());
 }
 
 // Before a layout there is no project to save or to upload.
 void EditorWindow::UpdateProjectItems() {
-  UpdateUploadItem();
-  const bool canSave = session_.CanSave();
-  saveItem_->setEnabled(canSave);
-  saveAsItem_->setEnabled(canSave);
+  actions_->ShowProjectState(session_.CanSave(), session_.UploadEnabled());
 }
 
 void EditorWindow::ShowCoverText(const QString& text) {

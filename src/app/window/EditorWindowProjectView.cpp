@@ -5,6 +5,7 @@
 #include <QLineEdit>
 
 #include "app/texts/FieldText.h"
+#include "app/window/EditorActions.h"
 #include "app/window/EditorWindow.h"
 #include "app/window/ProjectCommands.h"
 
@@ -117,8 +118,7 @@ void EditorWindow::ShowRestoredSelection() {
 }
 
 void EditorWindow::ShowDisplayMode(qf40::DisplayMode mode) {
-  hexModeItem_->setChecked(mode == qf40::DisplayMode::Hex);
-  asciiModeItem_->setChecked(mode == qf40::DisplayMode::Ascii);
+  actions_->TickDisplayMode(mode);
   ApplyCellRules(mode);
 }
 

@@ -12,6 +12,7 @@
 
 #include "app/ObjectNames.h"
 #include "app/artwork/Artwork.h"
+#include "app/window/EditorActions.h"
 #include "app/window/EditorWindow.h"
 
 namespace names = app::object_names;
@@ -57,9 +58,7 @@ void EditorWindow::PutStripInScrollArea() {
 }
 
 void EditorWindow::ShowServiceView() {
-  for (QAction* item : {testItem_, modeMenu_->menuAction(), keyboardItem_, keyPopupItems_[1]}) {
-    item->setVisible(true);
-  }
+  actions_->ShowServiceItems();
 
   // The lock-time box stays out of sight in the strip of the shipped window as well.
   client_->findChild<QLabel*>(QString(names::kLockTimeCaption))->show();

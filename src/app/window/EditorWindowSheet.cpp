@@ -1,12 +1,9 @@
 // The key sheet from the window: "匯出按鍵表 (PDF)..." and "列印..." under "檔案", beside the
 // described items. The sheet shows what is stored, so no question about unsaved work is asked.
-#include <QAction>
 #include <QApplication>
 #include <QDate>
 #include <QFile>
 #include <QFileInfo>
-#include <QKeySequence>
-#include <QMenu>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QStatusBar>
@@ -24,29 +21,12 @@ namespace app {
 
 namespace {
 
-const QString kExportSheetItem = QStringLiteral("匯出按鍵表 (PDF)...");
-const QString kPrintSheetItem = QStringLiteral("列印...");
 const QString kSheetNotWritten =
     QStringLiteral("無法寫入按鍵表 %1：%2\n請選擇其他資料夾或檔名後再試一次。");
 const QString kSheetWritten = QStringLiteral("按鍵表已寫入 %1");
 const QString kSheetErrorTitle = QStringLiteral("錯誤");
 
 }  // namespace
-
-void EditorWindow::BuildSheetCommands() {
-  QMenu* file = fileMenu_;
-  QAction* exit = exitItem_;
-  auto* exportSheet = new QAction(kExportSheetItem, file);
-  exportSheet->setObjectName(QStringLiteral("ExportSheetItem"));
-  connect(exportSheet, &QAction::triggered, this, &EditorWindow::ExportKeySheet);
-  auto* print = new QAction(kPrintSheetItem, file);
-  print->setObjectName(QStringLiteral("PrintSheetItem"));
-  print->setShortcut(QKeySequence::Print);
-  connect(print, &QAction::triggered, this, &EditorWindow::PrintKeySheet);
-  file->insertAction(exit, exportSheet);
-  file->insertAction(exit, print);
-  file->insertSeparator(exit);
-}
 
 sheet::KeySheet EditorWindow::StoredKeySheet() const {
   sheet::SheetOptions options;
