@@ -1,4 +1,4 @@
-// The editor window: its build order, title and unsaved mark, port messages and closing.
+// The editor window: its build order, title and unsaved mark, and closing.
 #include "app/window/EditorWindow.h"
 #include "app/texts/MessageTexts.h"
 
@@ -11,7 +11,8 @@
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
-#include <QMetaObject>
+#include <QMenu>
+#include <QMenuBar>
 #include <QSignalBlocker>
 #include <QUndoStack>
 
@@ -21,6 +22,7 @@
 #include "app/dialogs/Dialogs.h"
 #include "app/texts/FieldText.h"
 #include "app/texts/VersionInfo.h"
+#include "app/window/PortCommands.h"
 #include "app/window/RecoveryKeeper.h"
 #include "model/list_items.h"
 #include "serial/serial_port.h"
@@ -50,6 +52,14 @@ EditorWindow::EditorWindow(qf40::serial::SerialPort& port, qf40::protocol::Port&
   BuildFileCommands();
   BuildSheetCommands();
   BuildPopupMenus();
+  ports_ = new app::PortCommands(
+      port_, dialogs_, settings_,
+      [this] {
+        const QMenuBar* bar = menuBar();
+        return bar->mapToGlobal(bar->actionGeometry(settingsMenu_->menuAction()).bottomLeft());
+      },
+      this);
+  connect(ports_, &app::PortCommands::PortOpenChanged, this, &EditorWindow::NotePortOpen);
   BuildStatusLine();
   InstallHandlers();
   SetTabOrder();
@@ -64,7 +74,6 @@ EditorWindow::EditorWindow(qf40::serial::SerialPort& port, qf40::protocol::Port&
 }
 
 EditorWindow::~EditorWindow() {
-  port_.SetMessageSink({});
   settings_.OnWriteFailure({});
   // A stack emptied by its destructor still announces it: not to a window half torn down.
   if (undoStack_ != nullptr) undoStack_->disconnect(this);
@@ -96,7 +105,7 @@ void EditorWindow::SetUpStartState() {
   }
   for (QCheckBox* box : optionBoxes_) connect(box, &QCheckBox::clicked, this, noteEdit);
 
-  OpenStartupPort();
+  ports_->OpenStartupPort();
 
   SetTitle();
 
@@ -128,23 +137,6 @@ void EditorWindow::SetTitle() {
                  app::FileNameFromBytes(QByteArray::fromStdString(session_.FileName())));
   UpdateProjectItems();
   NoteUnsavedWork();
-}
-
-void EditorWindow::ShowPortMessage(const qf40::serial::PortMessage& message) {
-  if (message.kind == qf40::serial::PortMessage::Kind::DeviceLost) PortLost(message);
-  pendingPortMessages_.push_back(message);
-  if (showingPortMessage_) return;  // the box on screen shows this one next
-  showingPortMessage_ = true;
-  while (!pendingPortMessages_.empty()) {
-    const qf40::serial::PortMessage next = pendingPortMessages_.front();
-    pendingPortMessages_.pop_front();
-    auto icon = next.icon == qf40::serial::PortMessage::Icon::Error ? Dialogs::Icon::Error
-                                                                    : Dialogs::Icon::Information;
-    if (next.kind == qf40::serial::PortMessage::Kind::DeviceLost) icon = Dialogs::Icon::Warning;
-    dialogs_.Message(this, QString::fromStdString(next.caption), QString::fromStdString(next.text),
-                     icon, PortMessageDetail(next));
-  }
-  showingPortMessage_ = false;
 }
 
 void EditorWindow::closeEvent(QCloseEvent* event) {

@@ -12,6 +12,7 @@
 #include "app/ObjectNames.h"
 #include "app/dialogs/AccountDialog.h"
 #include "app/window/EditorWindow.h"
+#include "app/window/PortCommands.h"
 
 namespace names = app::object_names;
 
@@ -36,7 +37,7 @@ void EditorWindow::InstallHandlers() {
 }
 
 bool EditorWindow::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == settingsMenu_) NoteMenuInput(event);
+  if (watched == settingsMenu_) ports_->NoteMenuInput(event);
   // A file dropped on a cell opens it instead of typing its path into the cell.
   if (FileDropEvent(event)) return true;
   if (auto* cell = qobject_cast<QLineEdit*>(watched)) {

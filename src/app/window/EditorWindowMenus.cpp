@@ -1,4 +1,4 @@
-// The main menu and the key and port pop-up menus, each caption written once in its final text.
+// The main menu and the key pop-up menu, each caption written once in its final text.
 #include <QAction>
 #include <QKeySequence>
 #include <QLabel>
@@ -164,26 +164,7 @@ void EditorWindow::BuildPopupMenus() {
   keyPopupItems_[4] = AddItem(keyPopup_, this, QString(names::kPastePopupItem),
                               QStringLiteral("貼上"), &EditorWindow::PasteKey);
 
-  portPopup_ = new QMenu(this);
-  portPopup_->setObjectName(QString(names::kPortPopup));
-  for (int port = 1; port <= 8; ++port) {
-    QAction* item =
-        AddItem(portPopup_, this, QStringLiteral("COM%1").arg(port) + QStringLiteral("1"),
-                QStringLiteral("COM%1").arg(port), [this, port] { ChoosePort(port); });
-    item->setCheckable(true);
-    portItems_[port - 1] = item;
-  }
-  portItems_[0]->setChecked(true);
-  closePortItem_ = AddItem(portPopup_, this, QString(names::kClosePortItem),
-                           QStringLiteral("Close"), &EditorWindow::ClosePort);
-  closePortItem_->setCheckable(true);
-  // Any other serial device, beside the described items.
-  portPopup_->addSeparator();
-  otherPortItem_ = AddItem(portPopup_, this, QString(names::kOtherPortItem),
-                           QStringLiteral("其他連接埠..."), &EditorWindow::ChooseOtherPort);
-  otherPortItem_->setCheckable(true);
-
-  for (QMenu* popup : {keyPopup_, portPopup_}) popup->setFont(font());
+  keyPopup_->setFont(font());
 }
 
 }  // namespace app

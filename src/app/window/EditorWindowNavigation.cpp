@@ -1,13 +1,11 @@
-// Keyboard paths through the window: the next and previous key, hex cells that move on after
-// their second digit and take pasted byte lists, and where the port pop-up opens.
+// Keyboard paths through the window: the next and previous key, and hex cells that move on after
+// their second digit and take pasted byte lists.
 #include <QAction>
 #include <QClipboard>
-#include <QCursor>
 #include <QEvent>
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QMenu>
-#include <QMenuBar>
 #include <QPushButton>
 
 #include "app/dialogs/Dialogs.h"
@@ -127,19 +125,6 @@ void EditorWindow::ShowHexCellMenu(int cell, const QPoint& at) {
     });
   }
   menu->popup(at);
-}
-
-void EditorWindow::NoteMenuInput(const QEvent* event) {
-  if (event->type() == QEvent::KeyPress) portMenuByKeyboard_ = true;
-  if (event->type() == QEvent::MouseButtonRelease) portMenuByKeyboard_ = false;
-}
-
-// Chosen with the mouse, the pop-up opens at the pointer; chosen from the keyboard, the pointer
-// may be anywhere, so it opens where the settings menu did.
-QPoint EditorWindow::PortPopupPlace() const {
-  if (!portMenuByKeyboard_) return QCursor::pos();
-  const QMenuBar* bar = menuBar();
-  return bar->mapToGlobal(bar->actionGeometry(settingsMenu_->menuAction()).bottomLeft());
 }
 
 }  // namespace app
