@@ -1,5 +1,4 @@
-// The port pop-up and its items, the start-up port, a device lost while open, a reopen with other
-// line settings, and the one place that shows the port's state.
+// The port pop-up, the start-up port, a lost device, reopens, and the one port state they end in.
 #include "app/window/PortCommands.h"
 
 #include <QAction>

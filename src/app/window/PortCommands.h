@@ -1,5 +1,4 @@
-// PortCommands: the serial port the editor uses, chosen from the port pop-up, and what the window
-// shows of it.
+// PortCommands: the port the editor uses, chosen from the port pop-up, and what the window shows.
 #pragma once
 
 #include <QObject>
