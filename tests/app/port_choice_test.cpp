@@ -24,6 +24,7 @@
 #include "app/desktop/EditorSettings.h"
 #include "app/dialogs/OtherPortDialog.h"
 #include "app/dialogs/PortLineSettingsDialog.h"
+#include "app/dialogs/TestDialog.h"
 #include "app/texts/PortTexts.h"
 #include "app/window/EditorWindow.h"
 #include "link/serial_link.h"
@@ -199,7 +200,7 @@ TEST_F(PortChoice, ATypedDeviceOpensAsAComItemDoesAndTheLineSettingsDialogKeepsI
   EXPECT_EQ(adapter.Read(2), qf40::test_support::Bytes(bytes, bytes + 2));
 
   // "改變鮑率" of the test dialog reopens the chosen device, not COM1.
-  app::PortLineSettingsDialog lineSettings(Port(), &form());
+  app::PortLineSettingsDialog lineSettings(form(), &form());
   lineSettings.BaudList()->setCurrentIndex(5);  // 9600
   QTest::mouseClick(lineSettings.findChild<QPushButton*>(QStringLiteral("Button1")),
                     Qt::LeftButton);
@@ -243,6 +244,89 @@ TEST_F(PortChoice, ADeviceGoneBeforeItOpensGivesTheDescribedFailureAndNoTick) {
   EXPECT_FALSE(UploadOffered());
   EXPECT_TRUE(PortStatus().contains(QString::fromStdString(link))) << PortStatus().toStdString();
   EXPECT_TRUE(Remembered().isEmpty()) << "only a port that opened is remembered";
+}
+
+// "改變鮑率" reopens the device in hand; one gone meanwhile is said as a failed open and nothing
+// offers an upload through it. A COM item keeps its tick, a device chosen by path loses it.
+TEST_F(PortChoice, ABaudReopenOfADeviceGoneMeanwhileShowsThePortClosed) {
+  const PseudoTerminal& com1 = NewTerminal();
+  const PseudoTerminal& adapter = NewTerminal();
+  const TempDir byId;
+  const std::string link = byId.file("usb-Test_Adapter_B2-if00-port0");
+  struct Case {
+    const char* name;
+    bool byPath;  // chosen with "其他連接埠...", else COM1's device
+    const char* ticked;
+    int comNumber;
+  };
+  const Case cases[] = {
+      {"device chosen by path", true, "N14", 0},
+      {"COM1's device", false, "COM11", 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::create_symlink(adapter.SlavePath(), link);
+    dialogs.Reset();
+    Start(c.byPath ? com1.SlavePath() : link);
+    NewProject();
+    if (c.byPath) ChooseOtherPort(link);
+    ASSERT_TRUE(Port().IsOpen());
+    ASSERT_EQ(Port().DevicePath(), link);
+    ASSERT_TRUE(UploadOffered());
+    std::filesystem::remove(link);
+
+    dialogs.ExpectMessage();
+    dialogs.ExpectMessage();
+    {
+      app::PortLineSettingsDialog lineSettings(form(), &form());
+      lineSettings.BaudList()->setCurrentIndex(5);  // 9600
+      QTest::mouseClick(lineSettings.findChild<QPushButton*>(QStringLiteral("Button1")),
+                        Qt::LeftButton);
+    }
+    ASSERT_TRUE(EventuallyWithEvents([&] { return dialogs.calls().size() == 2u; }));
+    EXPECT_FALSE(Port().IsOpen());
+    EXPECT_EQ(Ticked(), c.ticked);
+    EXPECT_FALSE(UploadOffered());
+    EXPECT_EQ(
+        PortStatus().toStdString(),
+        app::PortFailedStatus(c.comNumber, QString::fromStdString(link), OpenFailure::NoSuchDevice)
+            .toStdString());
+    Stop();
+    app::EditorSettings(SettingsFile()).SetLastPort(QString());
+  }
+}
+
+// The test dialog answers on the editor's port at the baud it shows: on a port the user closed,
+// it opens COM1 again, and the menu, "載入" and the status line say so until it is closed again.
+TEST_F(PortChoice, TheTestDialogOpeningAClosedPortShowsThePortOpen) {
+  const PseudoTerminal& com1 = NewTerminal();
+  Start(com1.SlavePath());
+  NewProject();
+  Item("N14")->trigger();
+  ASSERT_FALSE(Port().IsOpen());
+  ASSERT_FALSE(UploadOffered());
+
+  qf40::SerialLink link(Port());
+  qf40::protocol::SteadyClock clock;
+  app::TestDialog testDialog(form(), link, clock, &form());
+  testDialog.SetPortReopener(&form());
+  form().SetTestDialog(&testDialog);
+  form().findChild<QComboBox*>(QStringLiteral("ComboBox1"))->setCurrentIndex(5);  // 9600
+  Item("N9")->trigger();
+  ASSERT_TRUE(testDialog.Receiving());
+  const std::string opened =
+      app::PortOpenedStatus(1, QString::fromStdString(com1.SlavePath())).toStdString();
+  EXPECT_EQ(Port().BaudRate(), 9600u);
+  EXPECT_EQ(Ticked(), "COM11");
+  EXPECT_TRUE(UploadOffered());
+  EXPECT_EQ(PortStatus().toStdString(), opened);
+
+  testDialog.close();
+  EXPECT_EQ(Port().BaudRate(), 19200u);
+  EXPECT_EQ(Ticked(), "COM11");
+  EXPECT_TRUE(UploadOffered());
+  EXPECT_EQ(PortStatus().toStdString(), opened);
+  form().SetTestDialog(nullptr);
 }
 
 TEST_F(PortChoice, TheChosenDeviceIsOpenAgainAtTheNextStart) {

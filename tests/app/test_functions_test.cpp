@@ -190,7 +190,7 @@ class TestFunctions : public EditorTest {
     link_ = std::make_unique<qf40::SerialLink>(Port());
     testDialog_ = std::make_unique<app::TestDialog>(form(), wire_, wireClock_, &form());
     keyLineDialog_ = std::make_unique<app::KeyLineSettingsDialog>(form(), dialogs, &form());
-    portLineDialog_ = std::make_unique<app::PortLineSettingsDialog>(Port(), &form());
+    portLineDialog_ = std::make_unique<app::PortLineSettingsDialog>(form(), &form());
     onScreenKeyboard_ = std::make_unique<app::OnScreenKeyboard>(form(), &form());
     form().SetTestDialog(testDialog_.get());
     form().SetLineSettingsDialog(keyLineDialog_.get());

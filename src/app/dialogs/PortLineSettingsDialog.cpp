@@ -5,11 +5,11 @@
 #include <QPushButton>
 
 #include "app/ObjectNames.h"
-#include "serial/serial_port.h"
+#include "app/window/PortReopener.h"
 
 namespace app {
 
-PortLineSettingsDialog::PortLineSettingsDialog(qf40::serial::SerialPort& port, QWidget* parent)
+PortLineSettingsDialog::PortLineSettingsDialog(PortReopener& port, QWidget* parent)
     : LineSettingsDialog(app::object_names::line_settings::kPortDialog, parent), port_(port) {
   connect(StoreButton(), &QPushButton::clicked, this, &PortLineSettingsDialog::StoreSettings);
   connect(CancelButton(), &QPushButton::clicked, this, &PortLineSettingsDialog::Cancel);
@@ -18,9 +18,8 @@ PortLineSettingsDialog::PortLineSettingsDialog(qf40::serial::SerialPort& port, Q
 
 void PortLineSettingsDialog::StoreSettings() {
   if (showBaud_) showBaud_(BaudList()->currentText());
-  port_.ClosePort();
-  // "2 bits" opens the line with two stop bits.
-  if (const auto settings = qf40::SettingsOf(Lists())) port_.OpenPort(*settings);
+  // "2 bits" opens the line with two stop bits. Without a baud the port stays as it is.
+  if (const auto settings = qf40::SettingsOf(Lists())) port_.ReopenPort(*settings);
   close();
 }
 

@@ -5,18 +5,17 @@
 
 #include "app/dialogs/LineSettingsDialog.h"
 
-namespace qf40::serial {
-class SerialPort;
-}
-
 namespace app {
+
+class PortReopener;
 
 class PortLineSettingsDialog : public LineSettingsDialog {
   Q_OBJECT
 
  public:
-  // `showBaud` puts the chosen baud's text into the test dialog's baud box.
-  PortLineSettingsDialog(qf40::serial::SerialPort& port, QWidget* parent = nullptr);
+  // The chosen settings reopen the editor's port through `port`. `showBaud` puts the chosen
+  // baud's text into the test dialog's baud box.
+  PortLineSettingsDialog(PortReopener& port, QWidget* parent = nullptr);
   void SetBaudDisplay(std::function<void(const QString&)> showBaud) {
     showBaud_ = std::move(showBaud);
   }
@@ -27,7 +26,7 @@ class PortLineSettingsDialog : public LineSettingsDialog {
   void Cancel();
 
  private:
-  qf40::serial::SerialPort& port_;
+  PortReopener& port_;
   std::function<void(const QString&)> showBaud_;
 };
 

@@ -13,6 +13,7 @@
 #include "app/dialogs/PortLineSettingsDialog.h"
 #include "app/dialogs/TestDialogReceiver.h"
 #include "app/window/EditorAccess.h"
+#include "app/window/PortReopener.h"
 #include "model/hex_text.h"
 
 namespace {
@@ -70,7 +71,7 @@ void TestDialog::StartReceiving() {
   const auto baud = qf40::BaudOfRate(text.toUInt());
   // Without a chosen baud there is nothing to open; the port stays as it is.
   if (baud && link_.BaudRate() != qf40::BaudRateOf(*baud)) {
-    link_.Open(qf40::LineSettings{.baud = *baud});
+    OpenLink(qf40::LineSettings{.baud = *baud});
   }
   receiver_.reset();
   receiver_ = std::make_unique<TestDialogReceiver>(link_, clock_, editor_.KeyTable(), *this);
@@ -89,7 +90,15 @@ void TestDialog::StopReceiving() {
   // Joined here: a later reopen of the port never races the thread.
   receiver_.reset();
   if (link_.BaudRate() != qf40::BaudRateOf(qf40::kPortDefaults.baud)) {
-    link_.Open(qf40::kPortDefaults);
+    OpenLink(qf40::kPortDefaults);
+  }
+}
+
+void TestDialog::OpenLink(const qf40::LineSettings& settings) {
+  if (reopener_ != nullptr) {
+    reopener_->ReopenPort(settings);
+  } else {
+    link_.Open(settings);
   }
 }
 

@@ -18,6 +18,7 @@ namespace app {
 
 class TestDialogReceiver;
 class PortLineSettingsDialog;
+class PortReopener;
 class TestDialogAccess;
 
 class TestDialog : public QDialog {
@@ -30,6 +31,9 @@ class TestDialog : public QDialog {
   ~TestDialog() override;
 
   void SetBaudDialog(PortLineSettingsDialog* dialog) { baudDialog_ = dialog; }
+  // Where the link is the editor's port, the editor reopens it at the dialog's baud; without
+  // one the dialog opens its link itself.
+  void SetPortReopener(PortReopener* reopener) { reopener_ = reopener; }
   // Shows the dialog application-modal without a nested event loop; starts the receive thread.
   void ShowModal();
   // The baud box; the baud dialog writes the chosen baud here.
@@ -55,6 +59,7 @@ class TestDialog : public QDialog {
   void StartReceiving();
   // Stops the thread and puts the port back to its defaults.
   void StopReceiving();
+  void OpenLink(const qf40::LineSettings& settings);
   void AppendBytes(std::span<const std::uint8_t> bytes);
   QString ByteText(std::uint8_t byte) const;
 
@@ -62,6 +67,7 @@ class TestDialog : public QDialog {
   qf40::protocol::Port& link_;
   qf40::protocol::Clock& clock_;
   PortLineSettingsDialog* baudDialog_ = nullptr;
+  PortReopener* reopener_ = nullptr;
   std::unique_ptr<TestDialogReceiver> receiver_;
 
   QLineEdit* keyBox_ = nullptr;

@@ -9,7 +9,7 @@ EditorProgram::EditorProgram(Dialogs& dialogs, const QString& settingsFile, Edit
       upload_(window_, link_, clock_, dialogs, &window_),
       test_(window_, link_, clock_, &window_),
       keyLineSettings_(window_, dialogs, &window_),
-      portLineSettings_(port_, &window_),
+      portLineSettings_(window_, &window_),
       keyboard_(window_, &window_),
       account_(&window_) {
   window_.SetUploadDialog(&upload_);
@@ -17,6 +17,7 @@ EditorProgram::EditorProgram(Dialogs& dialogs, const QString& settingsFile, Edit
   window_.SetLineSettingsDialog(&keyLineSettings_);
   window_.SetKeyboard(&keyboard_);
   test_.SetBaudDialog(&portLineSettings_);
+  test_.SetPortReopener(&window_);
   portLineSettings_.SetBaudDisplay([this](const QString& baud) { test_.SetBaudText(baud); });
   window_.SetAccountDialog(&account_);
 }

@@ -1,4 +1,4 @@
-// The editor window: its build order, port messages and closing.
+// The editor window: its build order and closing.
 #include "app/window/EditorWindow.h"
 #include "app/texts/MessageTexts.h"
 
@@ -11,7 +11,8 @@
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
-#include <QMetaObject>
+#include <QMenu>
+#include <QMenuBar>
 #include <QSignalBlocker>
 
 #include "app/desktop/EditorSettings.h"
@@ -21,6 +22,7 @@
 #include "app/texts/FieldText.h"
 #include "app/texts/VersionInfo.h"
 #include "app/window/EditorActions.h"
+#include "app/window/PortCommands.h"
 #include "app/window/ProjectCommands.h"
 #include "model/list_items.h"
 #include "serial/serial_port.h"
@@ -47,6 +49,10 @@ EditorWindow::EditorWindow(qf40::serial::SerialPort& port, qf40::protocol::Port&
   BuildFileCommands();
   actions_->BuildSheetItems();
   BuildPopupMenus();
+  ports_ = new app::PortCommands(
+      port_, dialogs_, settings_, [this] { return actions_->SettingsMenuPlace(); }, this);
+  connect(ports_, &app::PortCommands::PortOpenChanged, this, &EditorWindow::NotePortOpen);
+  connect(actions_, &app::EditorActions::SettingsMenuUsed, ports_, &app::PortCommands::NoteMenuInput);
   BuildStatusLine();
   InstallHandlers();
   SetTabOrder();
@@ -61,7 +67,6 @@ EditorWindow::EditorWindow(qf40::serial::SerialPort& port, qf40::protocol::Port&
 }
 
 EditorWindow::~EditorWindow() {
-  port_.SetMessageSink({});
   settings_.OnWriteFailure({});
   // A history emptied by its destructor still announces it: not to a window half torn down.
   if (project_ != nullptr) project_->disconnect(this);
@@ -89,7 +94,7 @@ void EditorWindow::SetUpStartState() {
   }
   for (QCheckBox* box : optionBoxes_) connect(box, &QCheckBox::clicked, this, noteEdit);
 
-  OpenStartupPort();
+  ports_->OpenStartupPort();
 
   project_->ShowProjectState();
 
@@ -112,23 +117,6 @@ void EditorWindow::SetUpStartState() {
   parityPalette.setColor(QPalette::PlaceholderText, parityPalette.color(QPalette::Text));
   parity->setPalette(parityPalette);
   SelectListItem(parity, -1);
-}
-
-void EditorWindow::ShowPortMessage(const qf40::serial::PortMessage& message) {
-  if (message.kind == qf40::serial::PortMessage::Kind::DeviceLost) PortLost(message);
-  pendingPortMessages_.push_back(message);
-  if (showingPortMessage_) return;  // the box on screen shows this one next
-  showingPortMessage_ = true;
-  while (!pendingPortMessages_.empty()) {
-    const qf40::serial::PortMessage next = pendingPortMessages_.front();
-    pendingPortMessages_.pop_front();
-    auto icon = next.icon == qf40::serial::PortMessage::Icon::Error ? Dialogs::Icon::Error
-                                                                    : Dialogs::Icon::Information;
-    if (next.kind == qf40::serial::PortMessage::Kind::DeviceLost) icon = Dialogs::Icon::Warning;
-    dialogs_.Message(this, QString::fromStdString(next.caption), QString::fromStdString(next.text),
-                     icon, PortMessageDetail(next));
-  }
-  showingPortMessage_ = false;
 }
 
 void EditorWindow::closeEvent(QCloseEvent* event) {

@@ -7,10 +7,10 @@
 #include <array>
 #include <chrono>
 #include <cstdint>
-#include <deque>
 #include <functional>
 
 #include "app/window/EditorAccess.h"
+#include "app/window/PortReopener.h"
 #include "app/window/ProjectView.h"
 #include "model/cell_text.h"
 #include "model/editor_session.h"
@@ -49,7 +49,7 @@ class OnScreenKeyboard;
 class TestDialog;
 class UploadDialog;
 class HexByteValidator;
-class OtherPortDialog;
+class PortCommands;
 class DecimalByteValidator;
 class ProjectCommands;
 class EditorActions;
@@ -68,7 +68,8 @@ class EditorWindow : public QMainWindow,
                      public app::TestDialogAccess,
                      public app::KeyboardTarget,
                      public app::UploadSource,
-                     public app::ProjectView {
+                     public app::ProjectView,
+                     public app::PortReopener {
   Q_OBJECT
 
  public:
@@ -114,6 +115,7 @@ class EditorWindow : public QMainWindow,
   qf40::protocol::SlotFrameValues UploadFrameValues() const override;
   void AdoptPanelHeader(const qf40::KeyRecord& header) override;
   QString UploadDevice() const override;
+  bool ReopenPort(const qf40::LineSettings& settings) override;
 
   // The work in hand: project, marks, file name, display mode, clipboard.
   const qf40::EditorSession& Session() const { return session_; }
@@ -188,11 +190,6 @@ class EditorWindow : public QMainWindow,
 
   // Port menu, upload, test functions and keyboard: wired here, behaviour comes with them.
   void ShowPortMenu();
-  // "COM1".."COM8": closes the port in hand and opens COM<portNumber>.
-  void ChoosePort(int portNumber);
-  void ClosePort();
-  // "其他連接埠...": any serial device, chosen from a list or typed.
-  void ChooseOtherPort();
   void ShowUploadDialog();
   void ShowTestDialog();
   void ShowKeyboard();
@@ -286,20 +283,11 @@ class EditorWindow : public QMainWindow,
   void UpdateProjectItems();
   void ShowCoverText(const QString& text);
   void SelectListItem(QComboBox* list, int item);
-  void ShowPortMessage(const qf40::serial::PortMessage& message);
 
-  // Port menu (EditorWindowPorts.cpp).
-  void ShowPortToolTips();
-  QString PortMessageDetail(const qf40::serial::PortMessage& message) const;
-  qf40::serial::MessageSink PortMessageSink();
+  // Upload and status line (EditorWindowPorts.cpp).
   void BuildStatusLine();
-  void OpenStartupPort();
-  void OpenOtherPort(const QString& path);
-  // Ticks `item` alone among the port items; nullptr ticks none.
-  void TickPortItem(QAction* item);
-  void ShowOpenOutcome(int comNumber, const qf40::serial::OpenResult& opened);
-  void ShowPortStatus(const QString& text);
-  void PortLost(const qf40::serial::PortMessage& message);
+  // The port's state as the port commands last showed it: "載入" only with a port open.
+  void NotePortOpen(bool open);
 
   // Key commands beside the key pop-up (EditorWindowKeyCommands.cpp).
   void InstallKeyCommands();
@@ -312,8 +300,6 @@ class EditorWindow : public QMainWindow,
   void FocusCellAfter(int cell);
   bool PasteHexCells(int cell);
   void ShowHexCellMenu(int cell, const QPoint& at);
-  void NoteMenuInput(bool byKeyboard);
-  QPoint PortPopupPlace() const;
 
   // What the project commands use of the window (EditorWindowProjectView.cpp).
   void NoteUnsavedWork();
@@ -346,9 +332,6 @@ class EditorWindow : public QMainWindow,
   Dialogs& dialogs_;
   app::EditorSettings& settings_;
   const View view_;
-  // Port messages wait here so that their boxes come one after another.
-  std::deque<qf40::serial::PortMessage> pendingPortMessages_;
-  bool showingPortMessage_ = false;
   app::AccountDialog* accountDialog_ = nullptr;
   app::UploadDialog* uploadDialog_ = nullptr;
   app::KeyLineSettingsDialog* lineSettingsDialog_ = nullptr;
@@ -403,19 +386,13 @@ class EditorWindow : public QMainWindow,
   QTimer* repeatTimer_ = nullptr;
 
   // Menus.
-  QMenu* portPopup_ = nullptr;
-  std::array<QAction*, 8> portItems_{};  // COM11..COM81
-  QAction* closePortItem_ = nullptr;     // N14
-  bool portMenuByKeyboard_ = false;      // how the settings menu was last used
   // The cell a completed byte moved the focus to, until the next key or click; -1 when none.
   int autoAdvancedTo_ = -1;
-  QAction* otherPortItem_ = nullptr;  // "其他連接埠..."
-  app::OtherPortDialog* otherPortDialog_ = nullptr;
-  QLabel* portStatus_ = nullptr;  // the status line's port: which device is open, or why none
   QLabel* noteStatus_ = nullptr;  // what start-up noticed, such as a settings file it ignored
   // Parts.
   app::ProjectCommands* project_ = nullptr;
   app::EditorActions* actions_ = nullptr;
+  app::PortCommands* ports_ = nullptr;
 };
 
 }  // namespace app

@@ -13,6 +13,7 @@
 #include "app/dialogs/AccountDialog.h"
 #include "app/window/EditorWindow.h"
 #include "app/window/ProjectCommands.h"
+#include "app/window/PortCommands.h"
 
 namespace names = app::object_names;
 

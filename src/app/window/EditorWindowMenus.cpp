@@ -1,4 +1,4 @@
-// What the menus report, connected to the window's commands; and the port pop-up.
+// What the menus report, connected to the window's commands.
 #include <QAction>
 #include <QLineEdit>
 #include <QMenu>
@@ -43,7 +43,6 @@ void EditorWindow::ConnectActions() {
   });
 
   connect(actions, &EditorActions::PortMenuChosen, this, &EditorWindow::ShowPortMenu);
-  connect(actions, &EditorActions::SettingsMenuUsed, this, &EditorWindow::NoteMenuInput);
   connect(actions, &EditorActions::ConvertChosen, this, &EditorWindow::ConvertProject);
   // The convert item of the layout in hand is ticked, none before a layout.
   connect(actions, &EditorActions::ConvertMenuOpening, this, [this] {
@@ -82,28 +81,6 @@ void EditorWindow::RunKeyCommand(KeyCommand command) {
 
 void EditorWindow::BuildPopupMenus() {
   actions_->BuildKeyPopup();
-
-  portPopup_ = new QMenu(this);
-  portPopup_->setObjectName(QString(names::kPortPopup));
-  for (int port = 1; port <= 8; ++port) {
-    QAction* item = menu_building::AddItem(
-        portPopup_, QStringLiteral("COM%1").arg(port) + QStringLiteral("1"),
-        QStringLiteral("COM%1").arg(port), this, [this, port] { ChoosePort(port); });
-    item->setCheckable(true);
-    portItems_[port - 1] = item;
-  }
-  portItems_[0]->setChecked(true);
-  closePortItem_ = menu_building::AddItem(portPopup_, QString(names::kClosePortItem),
-                                          QStringLiteral("Close"), this, &EditorWindow::ClosePort);
-  closePortItem_->setCheckable(true);
-  // Any other serial device, beside the described items.
-  portPopup_->addSeparator();
-  otherPortItem_ =
-      menu_building::AddItem(portPopup_, QString(names::kOtherPortItem),
-                             QStringLiteral("其他連接埠..."), this, &EditorWindow::ChooseOtherPort);
-  otherPortItem_->setCheckable(true);
-
-  portPopup_->setFont(font());
 }
 
 }  // namespace app

@@ -1,8 +1,7 @@
-// Keyboard paths through the window: the next and previous key, hex cells that move on after
-// their second digit and take pasted byte lists, and where the port pop-up opens.
+// Keyboard paths through the window: the next and previous key, and hex cells that move on after
+// their second digit and take pasted byte lists.
 #include <QAction>
 #include <QClipboard>
-#include <QCursor>
 #include <QEvent>
 #include <QGuiApplication>
 #include <QLineEdit>
@@ -117,17 +116,6 @@ void EditorWindow::ShowHexCellMenu(int cell, const QPoint& at) {
     });
   }
   menu->popup(at);
-}
-
-void EditorWindow::NoteMenuInput(bool byKeyboard) {
-  portMenuByKeyboard_ = byKeyboard;
-}
-
-// Chosen with the mouse, the pop-up opens at the pointer; chosen from the keyboard, the pointer
-// may be anywhere, so it opens where the settings menu did.
-QPoint EditorWindow::PortPopupPlace() const {
-  if (!portMenuByKeyboard_) return QCursor::pos();
-  return actions_->SettingsMenuPlace();
 }
 
 }  // namespace app
