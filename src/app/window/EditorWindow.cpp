@@ -21,7 +21,9 @@
 #include "app/dialogs/Dialogs.h"
 #include "app/texts/FieldText.h"
 #include "app/texts/VersionInfo.h"
+#include "app/window/KeypadView.h"
 #include "app/window/RecoveryKeeper.h"
+#include "app/window/TestTransmitPanel.h"
 #include "model/list_items.h"
 #include "serial/serial_port.h"
 
@@ -33,12 +35,18 @@ const QColor EditorWindow::kAqua = QColor(0, 255, 255);
 EditorWindow::EditorWindow(qf40::serial::SerialPort& port, qf40::protocol::Port& testPort,
                            qf40::protocol::Clock& clock, Dialogs& dialogs,
                            app::EditorSettings& settings, QWidget* parent, View view)
-    : QMainWindow(parent),
-      port_(port),
-      dialogs_(dialogs),
-      settings_(settings),
-      view_(view),
-      transmitter_(testPort, clock) {
+    : QMainWindow(parent), port_(port), dialogs_(dialogs), settings_(settings), view_(view) {
+  testPanel_ = new app::TestTransmitPanel(
+      testPort, clock,
+      {.input = [this] { return TestSendInput(); },
+       .lists =
+           [this] {
+             qf40::LineSettingsLists lists = TransmissionLists();
+             lists.baud = portBaudList_->currentIndex();  // the test sends go at the port's baud
+             return lists;
+           },
+       .sendModeItem = [this] { return sendModeList_->currentIndex(); }},
+      this);
   recovery_ = new app::RecoveryKeeper(
       [this](std::chrono::system_clock::time_point lastChange) {
         return RecoveryCopyNow(lastChange);
@@ -100,11 +108,8 @@ void EditorWindow::SetUpStartState() {
 
   SetTitle();
 
-  coverPanel_->setGeometry(client_->rect());
-  coverPicture_->setGeometry(client_->rect());
-  coverText_->clear();
-  coverPanel_->raise();
-  coverPanel_->show();
+  keypad_->FitCoverToClient();
+  keypad_->ShowCover(QString());
 
   uploadItem_->setEnabled(false);
   keyCellColours_.fill(kSkyBlue);

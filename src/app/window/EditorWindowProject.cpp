@@ -15,6 +15,7 @@
 #include "app/texts/MessageTexts.h"
 #include "app/texts/RefusalReason.h"
 #include "app/window/EditorWindow.h"
+#include "app/window/KeypadView.h"
 #include "model/hex_text.h"
 #include "model/layouts.h"
 #include "model/project_file.h"
@@ -41,13 +42,6 @@ void EditorWindow::UpdateProjectItems() {
   saveAsItem_->setEnabled(canSave);
 }
 
-void EditorWindow::ShowCoverText(const QString& text) {
-  coverText_->setText(text);
-  coverText_->adjustSize();
-  coverText_->move((coverPanel_->width() - coverText_->width()) / 2,
-                   (coverPanel_->height() - coverText_->height()) / 2);
-}
-
 EditorWindow::Unsaved EditorWindow::SettleUnsavedChanges() {
   if (!session_.Changed()) return Unsaved::None;
   switch (dialogs_.QuestionWithCancel(this, app::text::kQuestionTitle,
@@ -67,7 +61,7 @@ bool EditorWindow::PrepareNewProject() {
   if (!SettleKeyEdit()) return false;
   const Unsaved settled = SettleUnsavedChanges();
   if (settled == Unsaved::Stop) return false;
-  coverPanel_->hide();
+  keypad_->HideCover();
   // After a save the project keeps the name it was saved under.
   session_.StartNewProject(/*keepFileName=*/settled == Unsaved::Saved);
   ForgetEdits();
@@ -159,20 +153,18 @@ void EditorWindow::LoadProjectFrom(const QString& path) {
   }
   ShowKey();
   SetTitle();
-  coverPanel_->hide();
+  keypad_->HideCover();
 
   if (result.accepted) {
     if (session_.Document().AdvancedOpen()) {
-      ShowCoverText(app::text::kAdvancedOpened);
-      coverPanel_->show();
+      keypad_->ShowCover(app::text::kAdvancedOpened);
     } else {
-      ShowCoverText(app::text::kFileOpened);
+      keypad_->SetCoverText(app::text::kFileOpened);
     }
-    coverPanel_->setToolTip(QString());
+    keypad_->SetCoverToolTip(QString());
   } else {
-    ShowCoverText(app::text::kVersionError + QLatin1Char('\n') + app::RefusalReason(loaded));
-    coverPanel_->setToolTip(QString::fromStdString(qf40::DescribeVerdict(loaded)));
-    coverPanel_->show();
+    keypad_->SetCoverToolTip(QString::fromStdString(qf40::DescribeVerdict(loaded)));
+    keypad_->ShowCover(app::text::kVersionError + QLatin1Char('\n') + app::RefusalReason(loaded));
   }
 
   UpdateUploadItem();
@@ -180,7 +172,7 @@ void EditorWindow::LoadProjectFrom(const QString& path) {
   if (result.accepted) {
     RememberProjectFile(path);
     // Behind the advanced cover typing would go into cells nobody sees.
-    if (coverPanel_->isHidden() && session_.HasCurrentKey()) FocusFirstCell();
+    if (!keypad_->CoverShown() && session_.HasCurrentKey()) FocusFirstCell();
   }
 }
 

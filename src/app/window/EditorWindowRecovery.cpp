@@ -12,6 +12,7 @@
 #include "app/texts/FieldText.h"
 #include "app/texts/MessageTexts.h"
 #include "app/window/EditorWindow.h"
+#include "app/window/KeypadView.h"
 #include "app/window/RecoveryKeeper.h"
 #include "model/key_fields.h"
 
@@ -91,7 +92,7 @@ void EditorWindow::RecoverProject(const qf40::RecoveryCopy& copy) {
   hexModeItem_->setChecked(session_.Mode() == qf40::DisplayMode::Hex);
   asciiModeItem_->setChecked(session_.Mode() == qf40::DisplayMode::Ascii);
   ApplyCellRules(session_.Mode());
-  coverPanel_->hide();
+  keypad_->HideCover();
   UpdateUploadItem();
   if (result.layout) ShowLayout(*result.layout, /*keyPrepared=*/false);
   ShowKey();
