@@ -186,7 +186,7 @@ TEST_F(ServiceViewTest, TheCoverSpansTheGrownClient) {
   EXPECT_EQ(cover->geometry(), Client()->rect());
   EXPECT_FALSE(cover->isVisible());
   // Its picture is the painter's at the grown size, not the shipped one moved down.
-  const QImage shown = Control<QLabel>(QStringLiteral("CoverPicture"))->pixmap().toImage();
+  const QImage shown = Control<QWidget>(QStringLiteral("CoverPicture"))->grab().toImage();
   ASSERT_EQ(shown.size(), Client()->size());
   EXPECT_TRUE(
       shown.convertToFormat(QImage::Format_ARGB32) ==

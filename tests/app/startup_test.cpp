@@ -57,7 +57,7 @@ TEST_F(StartupTest, CoverHidesTheClientArea) {
 // The start-up picture is drawn at build time for the usual sizes: it must be what the painter
 // draws now, at the size of the client area.
 TEST_F(StartupTest, CoverShowsThePaintersPictureAtTheClientSize) {
-  const QImage shown = Control<QLabel>(QStringLiteral("CoverPicture"))->pixmap().toImage();
+  const QImage shown = Control<QWidget>(QStringLiteral("CoverPicture"))->grab().toImage();
   const QImage drawn = artwork::CoverPicture(QSize(678, 553)).toImage();
   ASSERT_EQ(shown.size(), QSize(678, 553));
   EXPECT_TRUE(shown.convertToFormat(QImage::Format_ARGB32) ==

@@ -1,6 +1,9 @@
-// Build step: draws the start-up cover at one size into a PNG file, so that the window shows the
-// painter's picture at start without loading the picture's fonts or drawing it.
+// Build step: draws the start-up cover at one size into a file of its pixels as 32-bit words
+// 0xffRRGGBB in this machine's byte order, row after row, which the window paints straight from
+// its data at start (window/CoverPicture.cpp).
+#include <QFile>
 #include <QGuiApplication>
+#include <QImage>
 #include <QSize>
 #include <QString>
 #include <cstdio>
@@ -17,8 +20,18 @@ int main(int argc, char** argv) {
   qputenv("QT_QPA_PLATFORM", "offscreen");
   QGuiApplication application(argc, argv);
   const QSize size(std::atoi(argv[2]), std::atoi(argv[3]));
-  const QString file = QString::fromLocal8Bit(argv[1]);
-  if (size.isEmpty() || !artwork::CoverPicture(size).save(file, "PNG")) {
+  if (size.isEmpty()) {
+    std::fprintf(stderr, "qf40-render-cover: no picture of %s x %s\n", argv[2], argv[3]);
+    return 2;
+  }
+  // The cover is opaque: its background fills it.
+  const QImage pixels = artwork::CoverPicture(size).toImage().convertToFormat(QImage::Format_RGB32);
+  QFile file(QString::fromLocal8Bit(argv[1]));
+  // 32 bits a pixel: rows follow each other without padding.
+  if (!file.open(QIODevice::WriteOnly) ||
+      file.write(reinterpret_cast<const char*>(pixels.constBits()), pixels.sizeInBytes()) !=
+          pixels.sizeInBytes() ||
+      !file.flush()) {
     std::fprintf(stderr, "qf40-render-cover: cannot write %s\n", argv[1]);
     return 1;
   }

@@ -10,22 +10,11 @@
 
 #include "app/ObjectNames.h"
 #include "app/artwork/Artwork.h"
+#include "app/window/CoverPicture.h"
 
 namespace names = app::object_names;
 
 namespace app {
-
-namespace {
-
-// The usual sizes were drawn at build time, so start-up neither loads the cover's fonts nor
-// paints it; the painter draws any other size.
-QPixmap CoverPictureOfSize(QSize size) {
-  const QPixmap stored(
-      QStringLiteral(":/cover/cover-%1x%2.png").arg(size.width()).arg(size.height()));
-  return stored.isNull() ? artwork::CoverPicture(size) : stored;
-}
-
-}  // namespace
 
 KeypadView::KeypadView(QWidget* client, QObject* parent) : QObject(parent), client_(client) {
   BuildPictures();
@@ -66,12 +55,9 @@ void KeypadView::BuildCover() {
   coverPanel_->setAutoFillBackground(true);
   coverPanel_->setGeometry(client_->rect());
 
-  coverPicture_ = new QLabel(coverPanel_);
+  coverPicture_ = new app::CoverPicture(coverPanel_);
   coverPicture_->setObjectName(QStringLiteral("CoverPicture"));
-  coverPicture_->setAlignment(Qt::AlignCenter);
   coverPicture_->setGeometry(client_->rect());
-  // Made when first shown: the service view changes the size before that.
-  coverPicture_->installEventFilter(this);
 
   coverText_ = new QLabel(coverPanel_);
   coverText_->setObjectName(QString(names::kCoverText));
@@ -142,17 +128,7 @@ bool IsPictureClick(const QEvent* event) {
 }
 }  // namespace
 
-void KeypadView::FillCoverPicture() {
-  if (coverPicture_->pixmap().size() != coverPicture_->size()) {
-    coverPicture_->setPixmap(CoverPictureOfSize(coverPicture_->size()));
-  }
-}
-
 bool KeypadView::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == coverPicture_) {
-    if (event->type() == QEvent::Show) FillCoverPicture();
-    return QObject::eventFilter(watched, event);
-  }
   const auto picture = std::ranges::find(pictures_, watched);
   if (picture == pictures_.end() || !IsPictureClick(event))
     return QObject::eventFilter(watched, event);

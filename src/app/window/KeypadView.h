@@ -13,6 +13,8 @@ class QWidget;
 
 namespace app {
 
+class CoverPicture;
+
 // Lives on the window's client area beside the key cells, which it never sees: a press on a
 // picture goes out as PicturePressed and the window decides which key that is.
 class KeypadView : public QObject {
@@ -28,7 +30,7 @@ class KeypadView : public QObject {
   // Over key `key` of `positions`; out of view when there is no such key.
   void PlaceMarker(const qf40::KeyPositions& positions, int key);
 
-  // The cover over the whole client area, with `text` centred on it.
+  // The cover over the pictures, with `text` centred on it.
   void ShowCover(const QString& text);
   void HideCover();
   bool CoverShown() const;
@@ -52,13 +54,12 @@ class KeypadView : public QObject {
   void BuildEmblem();
   void BuildCover();
   void CentreCoverText();
-  void FillCoverPicture();
 
   QWidget* client_;
   std::array<QLabel*, qf40::kLayoutCount> pictures_{};
   QLabel* marker_ = nullptr;
   QFrame* coverPanel_ = nullptr;
-  QLabel* coverPicture_ = nullptr;
+  CoverPicture* coverPicture_ = nullptr;
   QLabel* coverText_ = nullptr;
 };
 
