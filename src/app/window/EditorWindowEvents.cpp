@@ -11,6 +11,7 @@
 #include "app/ObjectNames.h"
 #include "app/dialogs/AccountDialog.h"
 #include "app/window/EditorWindow.h"
+#include "app/window/MousePress.h"
 
 namespace names = app::object_names;
 
@@ -68,15 +69,8 @@ bool EditorWindow::eventFilter(QObject* watched, QEvent* event) {
   return QMainWindow::eventFilter(watched, event);
 }
 
-namespace {
-// A double click arrives in place of the second press.
-bool IsPress(const QEvent* event) {
-  return event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick;
-}
-}  // namespace
-
 bool EditorWindow::NameCellEvent(QLineEdit* cell, QEvent* event) {
-  if (IsPress(event)) {
+  if (IsMousePress(event)) {
     const auto* mouse = static_cast<QMouseEvent*>(event);
     const QPoint at = mouse->position().toPoint();
     SelectKey(cell, mouse->button(), mouse->modifiers(), at.x(), at.y());
@@ -94,7 +88,7 @@ bool EditorWindow::NameCellEvent(QLineEdit* cell, QEvent* event) {
 
 bool EditorWindow::DataCellEvent(int cell, QEvent* event) {
   if (!qf40::IsHexCell(cell)) return false;
-  if (IsPress(event)) {
+  if (IsMousePress(event)) {
     DataCellPressed(cell);
     return false;
   }

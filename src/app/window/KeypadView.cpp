@@ -11,6 +11,7 @@
 #include "app/ObjectNames.h"
 #include "app/artwork/Artwork.h"
 #include "app/window/CoverPicture.h"
+#include "app/window/MousePress.h"
 
 namespace names = app::object_names;
 
@@ -121,17 +122,11 @@ bool KeypadView::StaysInClientArea(const QWidget* widget) const {
   return widget == coverPanel_ || widget == marker_;
 }
 
-namespace {
-// A double click arrives in place of the second press.
-bool IsPictureClick(const QEvent* event) {
-  return event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick;
-}
-}  // namespace
-
 bool KeypadView::eventFilter(QObject* watched, QEvent* event) {
   const auto picture = std::ranges::find(pictures_, watched);
-  if (picture == pictures_.end() || !IsPictureClick(event))
+  if (picture == pictures_.end() || !IsMousePress(event)) {
     return QObject::eventFilter(watched, event);
+  }
   const auto* mouse = static_cast<QMouseEvent*>(event);
   const QPoint at = mouse->position().toPoint();
   const int layout = static_cast<int>(picture - pictures_.begin());

@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "app/ObjectNames.h"
+#include "app/window/MousePress.h"
 #include "protocol/test_frames.h"
 
 namespace names = app::object_names;
@@ -42,18 +43,11 @@ QWidget* TestTransmitPanel::SendButton() const {
   return sendButton_;
 }
 
-namespace {
-// A double click arrives in place of the second press.
-bool IsButtonPress(const QEvent* event) {
-  return event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick;
-}
-}  // namespace
-
 // Any mouse button presses "發", and only letting go releases it: a button of its own would
 // take the left button only and count leaving it while held as a release.
 bool TestTransmitPanel::eventFilter(QObject* watched, QEvent* event) {
   if (watched != sendButton_) return QObject::eventFilter(watched, event);
-  if (IsButtonPress(event)) {
+  if (IsMousePress(event)) {
     sendButton_->setDown(true);
     Pressed();
     return true;
