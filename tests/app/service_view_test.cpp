@@ -1,6 +1,8 @@
 // The service view: the hidden menu items and the strip below the shipped area shown, tidy and
 // working, with the shipped area untouched.
 #include <QFrame>
+#include <QImage>
+#include <QLabel>
 #include <QMenuBar>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -10,6 +12,7 @@
 #include "app/dialogs/KeyLineSettingsDialog.h"
 #include "app/EditorFixture.h"
 #include "app/EventsWaiting.h"
+#include "app/artwork/Artwork.h"
 #include "support/bytes.h"
 #include "support/com_port_variable.h"
 #include "support/pseudo_terminal.h"
@@ -182,6 +185,12 @@ TEST_F(ServiceViewTest, TheCoverSpansTheGrownClient) {
   auto* cover = Control<QFrame>(QStringLiteral("CoverPanel"));
   EXPECT_EQ(cover->geometry(), Client()->rect());
   EXPECT_FALSE(cover->isVisible());
+  // Its picture is the painter's at the grown size, not the shipped one moved down.
+  const QImage shown = Control<QWidget>(QStringLiteral("CoverPicture"))->grab().toImage();
+  ASSERT_EQ(shown.size(), Client()->size());
+  EXPECT_TRUE(
+      shown.convertToFormat(QImage::Format_ARGB32) ==
+      artwork::CoverPicture(Client()->size()).toImage().convertToFormat(QImage::Format_ARGB32));
 }
 
 TEST_F(ServiceViewTest, ModeMenuSwitchesToAsciiWithTheMouse) {

@@ -1,5 +1,7 @@
 // Start-up: state, table, title, cover, lists, menus, control places, the hidden account dialog.
 #include <QFrame>
+#include <QImage>
+#include <QLabel>
 #include <QMenuBar>
 #include <QStatusBar>
 #include <functional>
@@ -7,6 +9,7 @@
 
 #include "app/EditorFixture.h"
 #include "app/EventsWaiting.h"
+#include "app/artwork/Artwork.h"
 #include "app/dialogs/AccountDialog.h"
 
 namespace test {
@@ -49,6 +52,16 @@ TEST_F(StartupTest, CoverHidesTheClientArea) {
   EXPECT_EQ(form().size(),
             QSize(678, 553 + form().menuBar()->height() + form().statusBar()->height()));
   EXPECT_EQ(form().minimumSize(), form().maximumSize()) << "the window must not resize";
+}
+
+// The start-up picture is drawn at build time for the usual sizes: it must be what the painter
+// draws now, at the size of the client area.
+TEST_F(StartupTest, CoverShowsThePaintersPictureAtTheClientSize) {
+  const QImage shown = Control<QWidget>(QStringLiteral("CoverPicture"))->grab().toImage();
+  const QImage drawn = artwork::CoverPicture(QSize(678, 553)).toImage();
+  ASSERT_EQ(shown.size(), QSize(678, 553));
+  EXPECT_TRUE(shown.convertToFormat(QImage::Format_ARGB32) ==
+              drawn.convertToFormat(QImage::Format_ARGB32));
 }
 
 TEST_F(StartupTest, ListsHoldTheirStartSelections) {

@@ -22,8 +22,10 @@
 #include "app/texts/FieldText.h"
 #include "app/texts/VersionInfo.h"
 #include "app/window/EditorActions.h"
+#include "app/window/KeypadView.h"
 #include "app/window/PortCommands.h"
 #include "app/window/ProjectCommands.h"
+#include "app/window/TestTransmitPanel.h"
 #include "model/list_items.h"
 #include "serial/serial_port.h"
 
@@ -35,12 +37,18 @@ const QColor EditorWindow::kAqua = QColor(0, 255, 255);
 EditorWindow::EditorWindow(qf40::serial::SerialPort& port, qf40::protocol::Port& testPort,
                            qf40::protocol::Clock& clock, Dialogs& dialogs,
                            app::EditorSettings& settings, QWidget* parent, View view)
-    : QMainWindow(parent),
-      port_(port),
-      dialogs_(dialogs),
-      settings_(settings),
-      view_(view),
-      transmitter_(testPort, clock) {
+    : QMainWindow(parent), port_(port), dialogs_(dialogs), settings_(settings), view_(view) {
+  testPanel_ = new app::TestTransmitPanel(
+      testPort, clock,
+      {.input = [this] { return TestSendInput(); },
+       .lists =
+           [this] {
+             qf40::LineSettingsLists lists = TransmissionLists();
+             lists.baud = portBaudList_->currentIndex();  // the test sends go at the port's baud
+             return lists;
+           },
+       .sendModeItem = [this] { return sendModeList_->currentIndex(); }},
+      this);
   project_ = new app::ProjectCommands(session_, *this, dialogs_, settings_, this);
   BuildControls();
   actions_ = new app::EditorActions(this);
@@ -98,11 +106,8 @@ void EditorWindow::SetUpStartState() {
 
   project_->ShowProjectState();
 
-  coverPanel_->setGeometry(client_->rect());
-  coverPicture_->setGeometry(client_->rect());
-  coverText_->clear();
-  coverPanel_->raise();
-  coverPanel_->show();
+  keypad_->FitCoverToClient();
+  keypad_->ShowCover(QString());
 
   actions_->EnableUpload(false);
   keyCellColours_.fill(kSkyBlue);

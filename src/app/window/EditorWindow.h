@@ -54,6 +54,8 @@ class DecimalByteValidator;
 class ProjectCommands;
 class EditorActions;
 enum class KeyCommand;
+class KeypadView;
+class TestTransmitPanel;
 
 }  // namespace app
 
@@ -193,9 +195,6 @@ class EditorWindow : public QMainWindow,
   void ShowUploadDialog();
   void ShowTestDialog();
   void ShowKeyboard();
-  void SendPressed();
-  void SendReleased();
-  void RepeatSend();
 
  signals:
   // The window has closed; the program ends.
@@ -214,8 +213,6 @@ class EditorWindow : public QMainWindow,
   void BuildControls();
   void BuildVisibleArea(QWidget* client);
   void BuildHiddenStrip(QWidget* client);
-  void BuildKeypadPictures(QWidget* client);
-  void BuildCover(QWidget* client);
   void ShowServiceView();
   void PutStripInScrollArea();
   // What the menus report, to the window's commands (EditorWindowMenus.cpp).
@@ -231,8 +228,6 @@ class EditorWindow : public QMainWindow,
   // Event routing (EditorWindowEvents.cpp).
   bool NameCellEvent(QLineEdit* cell, QEvent* event);
   bool DataCellEvent(int cell, QEvent* event);
-  bool PictureEvent(int layout, QEvent* event);
-  bool SendButtonEvent(QEvent* event);
 
   // Cells (EditorWindowCells.cpp).
   bool DataCellKey(int cell, QKeyEvent* event);
@@ -251,7 +246,6 @@ class EditorWindow : public QMainWindow,
   void PaintCell(QLineEdit* cell, const QColor& colour);
   QColor WindowBackground() const;
   QColor WindowColour() const;
-  void PlaceSelectionMarker();
   bool CurrentKeyValid() const;
   qf40::ConstRecordView CurrentRecord() const;
   std::uint8_t PrepareLineSettings() const;
@@ -260,8 +254,7 @@ class EditorWindow : public QMainWindow,
   void ShowLayoutPicture(int layout);
   void PaintSelection();
 
-  // Test transmit (EditorWindowTest.cpp).
-  void TestSend(bool fromTimer);
+  // What the test send reads from the key's fields (EditorWindowTest.cpp).
   qf40::protocol::TestSendInput TestSendInput() const;
 
   // Project helpers (EditorWindowProject.cpp).
@@ -281,7 +274,6 @@ class EditorWindow : public QMainWindow,
   void UpdateUploadItem();
   // "儲存檔案", "另存新檔..." and "載入" as the project allows.
   void UpdateProjectItems();
-  void ShowCoverText(const QString& text);
   void SelectListItem(QComboBox* list, int item);
 
   // Upload and status line (EditorWindowPorts.cpp).
@@ -338,8 +330,6 @@ class EditorWindow : public QMainWindow,
   app::TestDialog* testDialog_ = nullptr;
   app::OnScreenKeyboard* keyboard_ = nullptr;
 
-  qf40::protocol::TestTransmitter transmitter_;
-
   // State.
   qf40::EditorSession session_;
   int focusedCell_ = 0;
@@ -368,22 +358,14 @@ class EditorWindow : public QMainWindow,
   QCheckBox* readDownBox() const { return optionBoxes_[4]; }
   QPushButton* storeButton_ = nullptr;
   QPushButton* clearButton_ = nullptr;
-  QPushButton* sendButton_ = nullptr;
   QLineEdit* lineSettingsHex_ = nullptr;
-  QLineEdit* testResult_ = nullptr;
   std::array<QLineEdit*, 3> globalValueBoxes_{};                   // Edit183, Edit184, Edit185
   QLineEdit* onValue1Box() const { return globalValueBoxes_[0]; }  // "1 ON"
   QLineEdit* offValueBox() const { return globalValueBoxes_[1]; }
   QLineEdit* onValue2Box() const { return globalValueBoxes_[2]; }
   std::array<QLabel*, 2> keyNumberLabels_{};  // Label7, Label8: the key's number, twice
-  QFrame* coverPanel_ = nullptr;
-  QLabel* coverPicture_ = nullptr;
-  QLabel* coverText_ = nullptr;
-  std::array<QLabel*, qf40::kLayoutCount> keypadPictures_{};
-  QLabel* selectionMarker_ = nullptr;
   app::HexByteValidator* hexCellRule_ = nullptr;
   app::DecimalByteValidator* numberCellRule_ = nullptr;
-  QTimer* repeatTimer_ = nullptr;
 
   // Menus.
   // The cell a completed byte moved the focus to, until the next key or click; -1 when none.
@@ -393,6 +375,8 @@ class EditorWindow : public QMainWindow,
   app::ProjectCommands* project_ = nullptr;
   app::EditorActions* actions_ = nullptr;
   app::PortCommands* ports_ = nullptr;
+  app::KeypadView* keypad_ = nullptr;
+  app::TestTransmitPanel* testPanel_ = nullptr;
 };
 
 }  // namespace app

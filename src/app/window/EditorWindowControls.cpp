@@ -2,19 +2,18 @@
 // strip of controls that the fixed window does not show.
 #include <QCheckBox>
 #include <QComboBox>
-#include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTimer>
 #include <utility>
 
 #include "app/ObjectNames.h"
-#include "app/artwork/Artwork.h"
 #include "app/texts/FieldText.h"
 #include "app/window/CellValidators.h"
 #include "app/window/ControlNames.h"
 #include "app/window/EditorWindow.h"
+#include "app/window/KeypadView.h"
+#include "app/window/TestTransmitPanel.h"
 #include "model/list_items.h"
 #include "model/send_mode.h"
 
@@ -114,17 +113,8 @@ void EditorWindow::BuildControls() {
 
   BuildVisibleArea(client_);
   BuildHiddenStrip(client_);
-  BuildKeypadPictures(client_);
-  // Image1: the small decorative emblem at the right edge, in the free space under the relay list.
-  auto* image1 = new QLabel(client_);
-  image1->setObjectName(QStringLiteral("Image1"));
-  image1->setGeometry(630, 370, 32, 32);
-  image1->setPixmap(QPixmap::fromImage(artwork::AppEmblem(32)));
-  BuildCover(client_);
-
-  repeatTimer_ = new QTimer(this);
-  repeatTimer_->setObjectName(QString(names::kRepeatTimer));
-  connect(repeatTimer_, &QTimer::timeout, this, &EditorWindow::RepeatSend);
+  keypad_ = new app::KeypadView(client_, this);
+  connect(keypad_, &app::KeypadView::PicturePressed, this, &EditorWindow::KeypadPicturePressed);
 }
 
 void EditorWindow::BuildVisibleArea(QWidget* client) {
@@ -218,10 +208,8 @@ void EditorWindow::BuildHiddenStrip(QWidget* client) {
   for (int item = 0; item < qf40::kSendModeItemCount; ++item) {
     sendModes->addItem(QString::fromStdString(qf40::SendModeCaption(item)));
   }
-  sendButton_ = MakeButton(client, 3, QStringLiteral("發"), QRect(196, y - 2, 33, kButtonHeight));
+  testPanel_->BuildControls(client, y);
   MakeLabel(client, "ResultCaption", "結果:  ", 236, y + 4);
-  testResult_ = MakeEditNumber(client, 118, QRect(276, y, 161, kCellHeight));
-  testResult_->setReadOnly(true);
   MakeLabel(client, "LineSettingsCaption", "Line", 448, y + 4);
   lineSettingsHex_ = MakeEditNumber(client, 98, HexCellRect(476, y));
   lineSettingsHex_->setReadOnly(true);
@@ -287,45 +275,6 @@ void EditorWindow::BuildHiddenStrip(QWidget* client) {
                    QRect(cellX, cellY, kNameCellWidth, kCellHeight));
     MakeKeyNumberLabel(client, slot + 1, cellX, cellY);
   }
-}
-
-void EditorWindow::BuildKeypadPictures(QWidget* client) {
-  for (int layout = 0; layout < qf40::kLayoutCount; ++layout) {
-    const qf40::PictureGeometry geometry = qf40::PictureOf(qf40::Layout(layout).model);
-    auto* picture = new QLabel(client);
-    picture->setObjectName(names::Numbered(names::kKeypadPicturePrefix, layout));
-    picture->setGeometry(geometry.left, geometry.top, geometry.width, geometry.height);
-    // Drawn when the layout is first shown: the cover hides them all at start.
-    picture->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    picture->hide();
-    keypadPictures_[layout] = picture;
-  }
-  // Clicks on the marker reach the picture under it.
-  selectionMarker_ = new QLabel(client);
-  selectionMarker_->setObjectName(QStringLiteral("SelectionMarker"));
-  selectionMarker_->setAttribute(Qt::WA_TransparentForMouseEvents);
-  selectionMarker_->setGeometry(1503, 1078, 0, 0);
-}
-
-void EditorWindow::BuildCover(QWidget* client) {
-  coverPanel_ = new QFrame(client);
-  coverPanel_->setObjectName(QString(names::kCoverPanel));
-  coverPanel_->setAutoFillBackground(true);
-  coverPanel_->setGeometry(client->rect());
-
-  coverPicture_ = new QLabel(coverPanel_);
-  coverPicture_->setObjectName(QStringLiteral("CoverPicture"));
-  coverPicture_->setAlignment(Qt::AlignCenter);
-  coverPicture_->setGeometry(client->rect());
-  coverPicture_->setPixmap(artwork::CoverPicture(client->size()));
-
-  coverText_ = new QLabel(coverPanel_);
-  coverText_->setObjectName(QString(names::kCoverText));
-  QFont coverFont = coverText_->font();
-  coverFont.setPixelSize(20);
-  coverFont.setBold(true);
-  coverText_->setFont(coverFont);
-  coverText_->setAlignment(Qt::AlignCenter);  // a refusal adds its reason on a second line
 }
 
 void EditorWindow::LookUpCells() {

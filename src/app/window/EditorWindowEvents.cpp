@@ -1,10 +1,9 @@
-// Routes the mouse and key events of the cells, pictures, option boxes and the clear button to
-// their handlers.
+// Routes the mouse and key events of the cells, option boxes and the clear button to their
+// handlers.
 #include <QCheckBox>
 #include <QComboBox>
 #include <QContextMenuEvent>
 #include <QKeyEvent>
-#include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPushButton>
@@ -14,6 +13,7 @@
 #include "app/window/EditorWindow.h"
 #include "app/window/ProjectCommands.h"
 #include "app/window/PortCommands.h"
+#include "app/window/MousePress.h"
 
 namespace names = app::object_names;
 
@@ -21,16 +21,11 @@ namespace app {
 
 void EditorWindow::InstallHandlers() {
   for (QLineEdit* cell : client_->findChildren<QLineEdit*>()) cell->installEventFilter(this);
-  for (QLabel* picture : keypadPictures_) picture->installEventFilter(this);
   for (QCheckBox* box : client_->findChildren<QCheckBox*>()) box->installEventFilter(this);
   clearButton_->installEventFilter(this);
-  sendButton_->installEventFilter(this);
 
   connect(storeButton_, &QPushButton::clicked, this, &EditorWindow::StoreKey);
   connect(clearButton_, &QPushButton::clicked, this, &EditorWindow::ClearKeyAsked);
-  // Space on "發" presses and releases it; the mouse goes through SendButtonEvent.
-  connect(sendButton_, &QPushButton::pressed, this, &EditorWindow::SendPressed);
-  connect(sendButton_, &QPushButton::released, this, &EditorWindow::SendReleased);
   for (int number : {8, 5, 6, 7}) {
     auto* list = client_->findChild<QComboBox*>(names::Numbered(names::kComboBoxPrefix, number));
     connect(list, &QComboBox::currentIndexChanged, this, &EditorWindow::TransmissionListsChanged);
@@ -59,17 +54,10 @@ bool EditorWindow::eventFilter(QObject* watched, QEvent* event) {
     }
     return false;
   }
-  if (auto* picture = qobject_cast<QLabel*>(watched)) {
-    if (const auto it = std::ranges::find(keypadPictures_, picture); it != keypadPictures_.end()) {
-      return PictureEvent(static_cast<int>(it - keypadPictures_.begin()), event);
-    }
-    return false;
-  }
   if (auto* box = qobject_cast<QCheckBox*>(watched)) {
     if (event->type() == QEvent::MouseButtonRelease) OptionBoxReleased(box);
     return false;
   }
-  if (watched == sendButton_) return SendButtonEvent(event);
   if (watched == clearButton_ && event->type() == QEvent::KeyPress) {
     const auto* key = static_cast<QKeyEvent*>(event);
     const auto held = key->modifiers() & (Qt::ControlModifier | Qt::AltModifier);
@@ -82,15 +70,8 @@ bool EditorWindow::eventFilter(QObject* watched, QEvent* event) {
   return QMainWindow::eventFilter(watched, event);
 }
 
-namespace {
-// A double click arrives in place of the second press.
-bool IsPress(const QEvent* event) {
-  return event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick;
-}
-}  // namespace
-
 bool EditorWindow::NameCellEvent(QLineEdit* cell, QEvent* event) {
-  if (IsPress(event)) {
+  if (IsMousePress(event)) {
     const auto* mouse = static_cast<QMouseEvent*>(event);
     const QPoint at = mouse->position().toPoint();
     SelectKey(cell, mouse->button(), mouse->modifiers(), at.x(), at.y());
@@ -108,7 +89,7 @@ bool EditorWindow::NameCellEvent(QLineEdit* cell, QEvent* event) {
 
 bool EditorWindow::DataCellEvent(int cell, QEvent* event) {
   if (!qf40::IsHexCell(cell)) return false;
-  if (IsPress(event)) {
+  if (IsMousePress(event)) {
     DataCellPressed(cell);
     return false;
   }
@@ -122,32 +103,6 @@ bool EditorWindow::DataCellEvent(int cell, QEvent* event) {
     return DataCellKey(cell, key);
   }
   return false;
-}
-
-// Any mouse button presses "發", and only letting go releases it: a button of its own would
-// take the left button only and count leaving it while held as a release.
-bool EditorWindow::SendButtonEvent(QEvent* event) {
-  if (IsPress(event)) {
-    sendButton_->setDown(true);
-    SendPressed();
-    return true;
-  }
-  if (event->type() == QEvent::MouseButtonRelease) {
-    sendButton_->setDown(false);
-    SendReleased();
-    return true;
-  }
-  // Moving off and back while held changes nothing.
-  return event->type() == QEvent::MouseMove;
-}
-
-bool EditorWindow::PictureEvent(int layout, QEvent* event) {
-  if (!IsPress(event)) return false;
-  const auto* mouse = static_cast<QMouseEvent*>(event);
-  const QPoint at = mouse->position().toPoint();
-  KeypadPicturePressed(qf40::Layout(layout).model, mouse->button(), mouse->modifiers(), at.x(),
-                       at.y());
-  return true;
 }
 
 }  // namespace app

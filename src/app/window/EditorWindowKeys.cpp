@@ -16,6 +16,7 @@
 #include "app/window/EditorActions.h"
 #include "app/window/EditorWindow.h"
 #include "app/window/ProjectCommands.h"
+#include "app/window/KeypadView.h"
 #include "model/line_settings.h"
 #include "model/record_lifecycle.h"
 
@@ -93,12 +94,7 @@ void EditorWindow::PaintSelection() {
   }
   for (int key = 0; key < kKeyColourCount; ++key) PaintCell(nameCells_[key], keyCellColours_[key]);
   if (CurrentKeyValid()) PaintCell(nameCells_[session_.CurrentKey()], kAqua);
-  PlaceSelectionMarker();
-}
-
-void EditorWindow::PlaceSelectionMarker() {
-  const qf40::Point place = qf40::SelectionMarkerPlace(keyPositions_, session_.CurrentKey());
-  selectionMarker_->move(place.x, place.y);
+  keypad_->PlaceMarker(keyPositions_, session_.CurrentKey());
 }
 
 void EditorWindow::ShowKeyNames() {

@@ -1,13 +1,11 @@
 // Panel layouts: applying one, the keypad-picture clicks, new projects and conversions.
-#include <QLabel>
 #include <QLineEdit>
-#include <QPixmap>
 
-#include "app/artwork/Artwork.h"
 #include "app/texts/FieldText.h"
 #include "app/texts/MessageTexts.h"
 #include "app/window/EditorWindow.h"
 #include "app/window/ProjectCommands.h"
+#include "app/window/KeypadView.h"
 
 namespace app {
 
@@ -25,16 +23,9 @@ void EditorWindow::ShowLayout(int layout, bool keyPrepared) {
 }
 
 void EditorWindow::ShowLayoutPicture(int layout) {
-  for (QLabel* picture : keypadPictures_) picture->hide();
+  keypad_->ShowLayout(layout);
   keyCellColours_.fill(WindowColour());
-
-  QLabel* picture = keypadPictures_[layout];
-  if (picture->pixmap().isNull()) picture->setPixmap(artwork::KeypadPicture(layout));
-  picture->show();
   keyPositions_ = qf40::PositionsOf(layout);
-  selectionMarker_->resize(keyPositions_.keyWidth, keyPositions_.keyHeight);
-  selectionMarker_->setPixmap(
-      artwork::SelectionMarker(keyPositions_.keyWidth, keyPositions_.keyHeight));
 
   for (int key = 0; key < keyPositions_.keyCount; ++key) keyCellColours_[key] = kSkyBlue;
   shownLayout_ = layout;

@@ -1,4 +1,4 @@
-// The project items' state, the cover's text and the settings a save writes, as shown.
+// The project items' state and the settings a save writes, as shown.
 #include <QAction>
 #include <QFrame>
 #include <QLabel>
@@ -7,6 +7,7 @@
 #include "app/texts/FieldText.h"
 #include "app/window/EditorActions.h"
 #include "app/window/EditorWindow.h"
+#include "app/window/KeypadView.h"
 #include "model/hex_text.h"
 
 namespace app {
@@ -18,13 +19,6 @@ void EditorWindow::UpdateUploadItem() {
 // Before a layout there is no project to save or to upload.
 void EditorWindow::UpdateProjectItems() {
   actions_->ShowProjectState(session_.CanSave(), session_.UploadEnabled());
-}
-
-void EditorWindow::ShowCoverText(const QString& text) {
-  coverText_->setText(text);
-  coverText_->adjustSize();
-  coverText_->move((coverPanel_->width() - coverText_->width()) / 2,
-                   (coverPanel_->height() - coverText_->height()) / 2);
 }
 
 qf40::ProjectSettings EditorWindow::ShownSettings() const {

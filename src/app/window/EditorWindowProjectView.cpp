@@ -7,6 +7,7 @@
 #include "app/texts/FieldText.h"
 #include "app/window/EditorActions.h"
 #include "app/window/EditorWindow.h"
+#include "app/window/KeypadView.h"
 #include "app/window/ProjectCommands.h"
 
 namespace app {
@@ -123,17 +124,21 @@ void EditorWindow::ShowDisplayMode(qf40::DisplayMode mode) {
 }
 
 void EditorWindow::HideCover() {
-  coverPanel_->hide();
+  keypad_->HideCover();
 }
 
 void EditorWindow::ShowCover(const QString& text, const QString& tip, bool shown) {
-  ShowCoverText(text);
-  coverPanel_->setToolTip(tip);
-  coverPanel_->setVisible(shown);
+  keypad_->SetCoverToolTip(tip);
+  if (shown) {
+    keypad_->ShowCover(text);
+  } else {
+    keypad_->SetCoverText(text);
+    keypad_->HideCover();
+  }
 }
 
 bool EditorWindow::CoverShown() const {
-  return !coverPanel_->isHidden();
+  return keypad_->CoverShown();
 }
 
 void EditorWindow::ShowTitle(const QString& title) {

@@ -14,6 +14,8 @@
 #include "app/artwork/Artwork.h"
 #include "app/window/EditorActions.h"
 #include "app/window/EditorWindow.h"
+#include "app/window/KeypadView.h"
+#include "app/window/TestTransmitPanel.h"
 
 namespace names = app::object_names;
 
@@ -40,8 +42,7 @@ void EditorWindow::PutStripInScrollArea() {
 
   for (QWidget* child : client_->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
     // The marker waits below the shipped area while no key is on the picture.
-    if (child == coverPanel_ || child == selectionMarker_ || child == strip ||
-        child->y() < kClientHeight) {
+    if (keypad_->StaysInClientArea(child) || child == strip || child->y() < kClientHeight) {
       continue;
     }
     const bool hidden = child->isHidden();
@@ -51,10 +52,7 @@ void EditorWindow::PutStripInScrollArea() {
   }
 
   client_->setFixedSize(kClientWidth, kClientHeight + kServiceStripViewHeight);
-  coverPanel_->setGeometry(client_->rect());
-  coverPicture_->setGeometry(client_->rect());
-  coverPicture_->setPixmap(artwork::CoverPicture(client_->size()));
-  coverPanel_->raise();
+  keypad_->FitCoverToClient();
 }
 
 void EditorWindow::ShowServiceView() {
@@ -88,7 +86,7 @@ void EditorWindow::ShowServiceView() {
     previous = next;
   };
   chain(sendModeList_);
-  chain(sendButton_);
+  chain(testPanel_->SendButton());
   chain(readUpBox());
   chain(readDownBox());
   chain(readStepList_);

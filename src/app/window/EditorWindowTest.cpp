@@ -1,10 +1,8 @@
-// The test transmit of the "發" button, and the entries to the line-settings dialog, the
-// test dialog and the on-screen keyboard.
+// What the test send of "發" reads from the key's fields, and the entries to the line-settings
+// dialog, the test dialog and the on-screen keyboard.
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
-#include <QPushButton>
-#include <QTimer>
 
 #include "app/dialogs/KeyLineSettingsDialog.h"
 #include "app/dialogs/OnScreenKeyboard.h"
@@ -24,41 +22,6 @@ namespace {
 constexpr int kTestCells = app::kTxTailCells.last + 1;
 
 }  // namespace
-
-void EditorWindow::SendPressed() {
-  qf40::LineSettingsLists lists = TransmissionLists();
-  lists.baud = portBaudList_->currentIndex();  // the test sends go at the port's baud
-  transmitter_.Press(qf40::SettingsOf(lists));
-  const auto plan = qf40::protocol::SendingPlanFor(sendModeList_->currentIndex());
-  switch (plan.kind) {
-    case qf40::protocol::SendingPlan::Kind::Once:
-      TestSend(false);
-      break;
-    case qf40::protocol::SendingPlan::Kind::Repeat:
-      // The first send comes with the first tick, one interval after the press.
-      repeatTimer_->start(static_cast<int>(plan.intervalMs));
-      break;
-    case qf40::protocol::SendingPlan::Kind::Nothing:
-      break;
-  }
-}
-
-void EditorWindow::SendReleased() {
-  repeatTimer_->stop();
-  testResult_->clear();
-  transmitter_.Release();
-}
-
-void EditorWindow::RepeatSend() {
-  TestSend(true);
-}
-
-void EditorWindow::TestSend(bool fromTimer) {
-  const qf40::protocol::TestSendOutcome outcome = transmitter_.TestSend(TestSendInput());
-  if (outcome.result) testResult_->setText(QString::fromStdString(*outcome.result));
-  // A repetition ends at the value's limit although the button is still held.
-  if (fromTimer && outcome.clamped) repeatTimer_->stop();
-}
 
 qf40::protocol::TestSendInput EditorWindow::TestSendInput() const {
   std::vector<std::u32string> cells;
