@@ -27,8 +27,8 @@
 
 namespace app {
 
-const QColor EditorWindow::kSkyBlue = QColor(166, 202, 240);
-const QColor EditorWindow::kAqua = QColor(0, 255, 255);
+const QColor EditorWindow::kSkyBlue = KeyFieldsView::kSkyBlue;
+const QColor EditorWindow::kAqua = KeyFieldsView::kAqua;
 
 EditorWindow::EditorWindow(qf40::serial::SerialPort& port, qf40::protocol::Port& testPort,
                            qf40::protocol::Clock& clock, Dialogs& dialogs,
@@ -57,7 +57,7 @@ EditorWindow::EditorWindow(qf40::serial::SerialPort& port, qf40::protocol::Port&
   InstallKeyboardPaths();
   InstallKeyCommands();
   if (view_ == View::Service) ShowServiceView();
-  SetFieldTips();
+  fields_->SetFieldTips();
   recordedLists_ = TransmissionLists();
   // The client area never changes size; the menu bar sits above it.
   layout()->setSizeConstraint(QLayout::SetFixedSize);
@@ -81,20 +81,7 @@ void EditorWindow::SetAccountDialog(app::AccountDialog* dialog) {
 void EditorWindow::SetUpStartState() {
   session_ = qf40::EditorSession();
 
-  LookUpCells();
-  SetStartupSelections();
-
-  // What the user changes in the key's fields is lost on leaving the key unless it is stored.
-  auto noteEdit = [this] {
-    session_.NoteKeyEdited();
-    NoteUnsavedWork();
-  };
-  for (QLineEdit* cell : dataCells_) connect(cell, &QLineEdit::textEdited, this, noteEdit);
-  for (QLineEdit* box : globalValueBoxes_) connect(box, &QLineEdit::textEdited, this, noteEdit);
-  for (QComboBox* list : {relayList_, sendModeList_, readStepList_}) {
-    connect(list, &QComboBox::activated, this, noteEdit);
-  }
-  for (QCheckBox* box : optionBoxes_) connect(box, &QCheckBox::clicked, this, noteEdit);
+  fields_->SelectStartItems();
 
   OpenStartupPort();
 
@@ -107,18 +94,8 @@ void EditorWindow::SetUpStartState() {
   coverPanel_->show();
 
   uploadItem_->setEnabled(false);
-  keyCellColours_.fill(kSkyBlue);
-
-  auto* parity = parityList_;
-  const QSignalBlocker quiet(parity);  // filling the list is not a user's choice
-  parity->clear();
-  for (const char* item : qf40::kParityItems) parity->addItem(app::FromUtf8(item));
-  parity->setPlaceholderText(app::FromUtf8(qf40::kParityItems[0]));
-  // The text stands for a choice, so it reads like one rather than like a hint.
-  QPalette parityPalette = parity->palette();
-  parityPalette.setColor(QPalette::PlaceholderText, parityPalette.color(QPalette::Text));
-  parity->setPalette(parityPalette);
-  SelectListItem(parity, -1);
+  fields_->ColourAllKeysSkyBlue();
+  fields_->FillParityList();
 }
 
 void EditorWindow::SetTitle() {

@@ -11,6 +11,7 @@
 #include <functional>
 
 #include "app/window/EditorAccess.h"
+#include "app/window/KeyFieldsView.h"
 #include "model/cell_text.h"
 #include "model/editor_session.h"
 #include "model/key_fields.h"
@@ -118,12 +119,16 @@ class EditorWindow : public QMainWindow,
   static QString TitlePrefix();
 
   // What the window itself shows.
-  int FocusedCell() const { return focusedCell_; }
+  int FocusedCell() const { return fields_->FocusedCell(); }
   int KeyCount() const { return keyPositions_.keyCount; }
   const qf40::KeyPositions& KeyPositions() const { return keyPositions_; }
-  const std::array<QColor, kKeyColourCount>& KeyCellColours() const { return keyCellColours_; }
-  const std::array<QLineEdit*, kNameCellCount>& NameCells() const { return nameCells_; }
-  const std::array<QLineEdit*, qf40::kDataCellCount>& DataCells() const { return dataCells_; }
+  const std::array<QColor, kKeyColourCount>& KeyCellColours() const {
+    return fields_->KeyCellColours();
+  }
+  const std::array<QLineEdit*, kNameCellCount>& NameCells() const { return fields_->NameCells(); }
+  const std::array<QLineEdit*, qf40::kDataCellCount>& DataCells() const {
+    return fields_->DataCells();
+  }
 
   static const QColor kSkyBlue;
   static const QColor kAqua;
@@ -214,8 +219,8 @@ class EditorWindow : public QMainWindow,
   // Start-up (EditorWindowControls.cpp, EditorWindowMenus.cpp).
   void SetUpStartState();
   void BuildControls();
-  void BuildVisibleArea(QWidget* client);
-  void BuildHiddenStrip(QWidget* client);
+  KeyFieldsView::Window FieldsWindow();
+  void BuildTestSendControls(QWidget* client, int top);
   void BuildKeypadPictures(QWidget* client);
   void BuildCover(QWidget* client);
   void ShowServiceView();
@@ -224,35 +229,24 @@ class EditorWindow : public QMainWindow,
   void BuildPopupMenus();
   // Ticks the convert item of the layout in hand, none before a layout.
   void TickLayoutInHand();
-  void LookUpCells();
-  void SetStartupSelections();
   void InstallHandlers();
   void SetTabOrder();
-  void SetFieldTips();
 
   // Event routing (EditorWindowEvents.cpp).
-  bool NameCellEvent(QLineEdit* cell, QEvent* event);
-  bool DataCellEvent(int cell, QEvent* event);
   bool PictureEvent(int layout, QEvent* event);
   bool SendButtonEvent(QEvent* event);
 
   // Cells (EditorWindowCells.cpp).
-  bool DataCellKey(int cell, QKeyEvent* event);
-  void DataCellPressed(int cell);
-  void FinishRename(QLineEdit* cell);
-  void AdvanceFocus();
+  void FinishRename(int slot, const QString& name);
   void ApplyCellRules(qf40::DisplayMode mode);
-  void OptionBoxReleased(QCheckBox* box);
 
   // Helpers (EditorWindowKeys.cpp).
-  qf40::KeyFields CollectKeyFields() const;
   qf40::LineSettingsLists TransmissionLists() const;
   // Selects the four lists' items and takes them as the lists in hand.
   void ShowTransmissionLists(const qf40::LineSettingsLists& lists);
   void ShowKeyNames();
-  void PaintCell(QLineEdit* cell, const QColor& colour);
-  QColor WindowBackground() const;
-  QColor WindowColour() const;
+  // Selects the key of `slot` as a press of `button` on its name cell does.
+  void SelectSlot(int slot, Qt::MouseButton button);
   void PlaceSelectionMarker();
   bool CurrentKeyValid() const;
   qf40::ConstRecordView CurrentRecord() const;
@@ -264,7 +258,6 @@ class EditorWindow : public QMainWindow,
 
   // Test transmit (EditorWindowTest.cpp).
   void TestSend(bool fromTimer);
-  qf40::protocol::TestSendInput TestSendInput() const;
 
   // Project helpers (EditorWindowProject.cpp).
   enum class SaveOutcome { Saved, Cancelled, Failed };
@@ -307,7 +300,6 @@ class EditorWindow : public QMainWindow,
   // "儲存檔案", "另存新檔..." and "載入" as the project allows.
   void UpdateProjectItems();
   void ShowCoverText(const QString& text);
-  void SelectListItem(QComboBox* list, int item);
   void ShowPortMessage(const qf40::serial::PortMessage& message);
 
   // Port menu (EditorWindowPorts.cpp).
@@ -331,10 +323,6 @@ class EditorWindow : public QMainWindow,
   // Keyboard paths (EditorWindowNavigation.cpp).
   void InstallKeyboardPaths();
   void SelectNeighbourKey(int step);
-  void HexCellEdited(int cell);
-  void FocusCellAfter(int cell);
-  bool PasteHexCells(int cell);
-  void ShowHexCellMenu(int cell, const QPoint& at);
   void NoteMenuInput(const QEvent* event);
   QPoint PortPopupPlace() const;
 
@@ -364,7 +352,6 @@ class EditorWindow : public QMainWindow,
 
   // State.
   qf40::EditorSession session_;
-  int focusedCell_ = 0;
   int shownLayout_ = -1;
   QUndoStack* undoStack_ = nullptr;
   QMenu* recentFilesMenu_ = nullptr;
@@ -374,42 +361,16 @@ class EditorWindow : public QMainWindow,
   QAction* undoItem_ = nullptr;
   QAction* redoItem_ = nullptr;
   qf40::KeyPositions keyPositions_;
-  std::array<QColor, kKeyColourCount> keyCellColours_;
 
   // Controls.
   QWidget* client_ = nullptr;
-  std::array<QLineEdit*, kNameCellCount> nameCells_{};
-  std::array<QLineEdit*, qf40::kDataCellCount> dataCells_{};
-  QComboBox* portBaudList_ = nullptr;        // ComboBox1, hidden: the test sends' baud
-  QComboBox* relayList_ = nullptr;           // ComboBox2
-  QComboBox* sendModeList_ = nullptr;        // ComboBox3, "發射方式"
-  QComboBox* readStepList_ = nullptr;        // ComboBox4
-  QComboBox* parityList_ = nullptr;          // ComboBox5
-  QComboBox* dataBitsList_ = nullptr;        // ComboBox6
-  QComboBox* stopBitsList_ = nullptr;        // ComboBox7
-  QComboBox* baudList_ = nullptr;            // ComboBox8
-  std::array<QCheckBox*, 5> optionBoxes_{};  // CheckBox1..CheckBox5, the key's options
-  QCheckBox* cut16Box() const { return optionBoxes_[1]; }  // the test frame's first 16 cells
-  QCheckBox* cut32Box() const { return optionBoxes_[2]; }
-  QCheckBox* readUpBox() const { return optionBoxes_[3]; }  // read, add the step, write back
-  QCheckBox* readDownBox() const { return optionBoxes_[4]; }
-  QPushButton* storeButton_ = nullptr;
-  QPushButton* clearButton_ = nullptr;
   QPushButton* sendButton_ = nullptr;
-  QLineEdit* lineSettingsHex_ = nullptr;
   QLineEdit* testResult_ = nullptr;
-  std::array<QLineEdit*, 3> globalValueBoxes_{};                   // Edit183, Edit184, Edit185
-  QLineEdit* onValue1Box() const { return globalValueBoxes_[0]; }  // "1 ON"
-  QLineEdit* offValueBox() const { return globalValueBoxes_[1]; }
-  QLineEdit* onValue2Box() const { return globalValueBoxes_[2]; }
-  std::array<QLabel*, 2> keyNumberLabels_{};  // Label7, Label8: the key's number, twice
   QFrame* coverPanel_ = nullptr;
   QLabel* coverPicture_ = nullptr;
   QLabel* coverText_ = nullptr;
   std::array<QLabel*, qf40::kLayoutCount> keypadPictures_{};
   QLabel* selectionMarker_ = nullptr;
-  app::HexByteValidator* hexCellRule_ = nullptr;
-  app::DecimalByteValidator* numberCellRule_ = nullptr;
   QTimer* repeatTimer_ = nullptr;
 
   // Menus.
@@ -432,12 +393,12 @@ class EditorWindow : public QMainWindow,
   QAction* keyboardItem_ = nullptr;      // N11, service view only
   QMenu* settingsMenu_ = nullptr;        // Setup1
   bool portMenuByKeyboard_ = false;      // how the settings menu was last used
-  // The cell a completed byte moved the focus to, until the next key or click; -1 when none.
-  int autoAdvancedTo_ = -1;
-  QAction* otherPortItem_ = nullptr;  // "其他連接埠..."
+  QAction* otherPortItem_ = nullptr;     // "其他連接埠..."
   app::OtherPortDialog* otherPortDialog_ = nullptr;
   QLabel* portStatus_ = nullptr;  // the status line's port: which device is open, or why none
   QLabel* noteStatus_ = nullptr;  // what start-up noticed, such as a settings file it ignored
+  // Parts.
+  app::KeyFieldsView* fields_ = nullptr;
   app::RecoveryKeeper* recovery_ = nullptr;
 };
 

@@ -134,8 +134,7 @@ QString EditorWindow::DialogStartFor(const std::string& name) const {
 }
 
 void EditorWindow::FocusFirstCell() {
-  focusedCell_ = 0;
-  dataCells_[0]->setFocus();
+  fields_->FocusDataCell(0);
 }
 
 void EditorWindow::NoteKeysOutside(int layout) {

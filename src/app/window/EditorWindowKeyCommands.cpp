@@ -22,10 +22,7 @@ void EditorWindow::InstallKeyCommands() {
       {QKeySequence(Qt::CTRL | Qt::Key_Return), QKeySequence(Qt::CTRL | Qt::Key_Enter)});
   store->setShortcutContext(Qt::WindowShortcut);
   addAction(store);
-  connect(store, &QAction::triggered, this, [this] {
-    if (storeButton_->isEnabled()) storeButton_->click();
-  });
-  storeButton_->setToolTip(app::text::kStoreTip);
+  connect(store, &QAction::triggered, fields_, &KeyFieldsView::ClickStoreButton);
 
   QMenu* edit = editMenu_;
   edit->addSeparator();
@@ -73,14 +70,14 @@ bool EditorWindow::KeyMenuFromKeyboard(QLineEdit* cell, QEvent* event) {
              static_cast<QContextMenuEvent*>(event)->reason() == QContextMenuEvent::Mouse) {
     return false;
   }
-  QLineEdit* keyCell = cell;
-  if (std::ranges::find(nameCells_, cell) == nameCells_.end()) {
+  std::optional<int> slot = fields_->NameCellSlot(cell);
+  if (!slot) {
     // In ASCII mode a data cell writes the name of the key pressed, the menu key's too.
     if (session_.Mode() == qf40::DisplayMode::Ascii) return false;
     if (!CurrentKeyValid()) return true;
-    keyCell = nameCells_[session_.CurrentKey()];
+    slot = session_.CurrentKey();
   }
-  SelectKey(keyCell, Qt::RightButton, Qt::NoModifier, 0, 0);
+  SelectSlot(*slot, Qt::RightButton);
   if (keyPopup_->isVisible()) keyPopup_->move(cell->mapToGlobal(cell->rect().bottomLeft()));
   return true;
 }

@@ -19,13 +19,12 @@ void EditorWindow::ShowLayout(int layout, bool keyPrepared) {
   ShowLayoutPicture(layout);
   UpdateProjectItems();
   ShowSelection(Qt::LeftButton, keyPrepared);
-  nameCells_[0]->setFocus();
+  fields_->FocusNameCell(0);
   ShowKey();
 }
 
 void EditorWindow::ShowLayoutPicture(int layout) {
   for (QLabel* picture : keypadPictures_) picture->hide();
-  keyCellColours_.fill(WindowColour());
 
   QLabel* picture = keypadPictures_[layout];
   if (picture->pixmap().isNull()) picture->setPixmap(artwork::KeypadPicture(layout));
@@ -35,14 +34,14 @@ void EditorWindow::ShowLayoutPicture(int layout) {
   selectionMarker_->setPixmap(
       artwork::SelectionMarker(keyPositions_.keyWidth, keyPositions_.keyHeight));
 
-  for (int key = 0; key < keyPositions_.keyCount; ++key) keyCellColours_[key] = kSkyBlue;
+  fields_->ColourLayoutKeys(keyPositions_.keyCount);
   shownLayout_ = layout;
 }
 
 void EditorWindow::KeypadPicturePressed(qf40::PanelModel model, Qt::MouseButton button,
-                                        Qt::KeyboardModifiers shift, int x, int y) {
+                                        Qt::KeyboardModifiers /*shift*/, int x, int y) {
   if (const auto key = qf40::HitTest(keyPositions_, model, x, y)) {
-    SelectKey(nameCells_[*key], button, shift, x, y);
+    SelectSlot(*key, button);
   }
 }
 

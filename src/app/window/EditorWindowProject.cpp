@@ -127,13 +127,14 @@ EditorWindow::SaveOutcome EditorWindow::SaveTo(const QString& path, bool inPlace
 
 qf40::ProjectSettings EditorWindow::ShownSettings() const {
   const qf40::LineSettingsLists lists = TransmissionLists();
+  const std::array<std::int32_t, 3> values = fields_->GlobalValues();
   return {.baud = lists.baud,
           .dataBits = lists.dataBits,
           .parity = lists.parity,
           .stopBits = lists.stopBits,
-          .onValue1 = qf40::NumberBoxInt(app::ToCellText(onValue1Box()->text())),
-          .offValue = qf40::NumberBoxInt(app::ToCellText(offValueBox()->text())),
-          .onValue2 = qf40::NumberBoxInt(app::ToCellText(onValue2Box()->text()))};
+          .onValue1 = values[0],
+          .offValue = values[1],
+          .onValue2 = values[2]};
 }
 
 bool EditorWindow::LoadProject() {

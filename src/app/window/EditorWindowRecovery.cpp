@@ -97,7 +97,7 @@ void EditorWindow::RecoverProject(const qf40::RecoveryCopy& copy) {
   ShowKey();
   for (const qf40::TypedCell& typed : copy.typedCells) {
     if (typed.key != session_.CurrentKey()) continue;
-    dataCells_[typed.cell]->setText(ToQString(typed.text));
+    fields_->ShowCellText(typed.cell, typed.text);
   }
   SetTitle();
   if (session_.HasCurrentKey()) FocusFirstCell();
@@ -113,8 +113,9 @@ qf40::RecoveryCopy EditorWindow::RecoveryCopyNow(
   if (!session_.KeyEditPending() || !CurrentKeyValid()) return copy;
   const qf40::ShownKey stored =
       qf40::ShowKeyFields(session_.Table(), session_.CurrentKey(), session_.Mode());
+  qf40::CellTexts shown = fields_->CellTexts();
   for (int cell = 0; cell < qf40::kDataCellCount; ++cell) {
-    qf40::CellText typed = ToCellText(dataCells_[cell]->text());
+    qf40::CellText typed = std::move(shown[cell]);
     if (typed == stored.cells[cell]) continue;
     copy.typedCells.push_back({session_.CurrentKey(), cell, std::move(typed)});
   }

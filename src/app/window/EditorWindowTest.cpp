@@ -18,18 +18,9 @@
 
 namespace app {
 
-namespace {
-
-// The test frame carries the TX cells and the two beyond the count.
-constexpr int kTestCells = app::kTxTailCells.last + 1;
-
-}  // namespace
-
 void EditorWindow::SendPressed() {
-  qf40::LineSettingsLists lists = TransmissionLists();
-  lists.baud = portBaudList_->currentIndex();  // the test sends go at the port's baud
-  transmitter_.Press(qf40::SettingsOf(lists));
-  const auto plan = qf40::protocol::SendingPlanFor(sendModeList_->currentIndex());
+  transmitter_.Press(qf40::SettingsOf(fields_->TestSendLists()));
+  const auto plan = qf40::protocol::SendingPlanFor(fields_->SendModeItem());
   switch (plan.kind) {
     case qf40::protocol::SendingPlan::Kind::Once:
       TestSend(false);
@@ -54,31 +45,11 @@ void EditorWindow::RepeatSend() {
 }
 
 void EditorWindow::TestSend(bool fromTimer) {
-  const qf40::protocol::TestSendOutcome outcome = transmitter_.TestSend(TestSendInput());
+  const qf40::protocol::TestSendOutcome outcome =
+      transmitter_.TestSend(fields_->TestSendInput(CurrentKeyValid(), session_.Mode()));
   if (outcome.result) testResult_->setText(QString::fromStdString(*outcome.result));
   // A repetition ends at the value's limit although the button is still held.
   if (fromTimer && outcome.clamped) repeatTimer_->stop();
-}
-
-qf40::protocol::TestSendInput EditorWindow::TestSendInput() const {
-  std::vector<std::u32string> cells;
-  cells.reserve(kTestCells);
-  for (int i = 0; i < kTestCells; ++i) {
-    cells.push_back(app::ToCellText(dataCells_[static_cast<std::size_t>(i)]->text()));
-  }
-  qf40::protocol::TestSendInput input;
-  input.keyCurrent = CurrentKeyValid();
-  input.asciiMode = session_.Mode() == qf40::DisplayMode::Ascii;
-  const auto limit =
-      qf40::protocol::TestCellLimit(cut16Box()->isChecked(), cut32Box()->isChecked());
-  input.frame = qf40::protocol::BuildTestFrame(cells, limit, input.asciiMode);
-  if (readUpBox()->isChecked()) {
-    input.adjust = qf40::protocol::AdjustDirection::Up;
-  } else if (readDownBox()->isChecked()) {
-    input.adjust = qf40::protocol::AdjustDirection::Down;
-  }
-  input.step = readStepList_->currentIndex();
-  return input;
 }
 
 void EditorWindow::ShowKeyLineSettings() {
@@ -107,21 +78,11 @@ void EditorWindow::StoreLineSettingsByte(std::uint8_t value) {
 }
 
 QString EditorWindow::PortBaudText() const {
-  return portBaudList_->currentIndex() < 0 ? QString() : portBaudList_->currentText();
+  return fields_->PortBaudText();
 }
 
 void EditorWindow::TypeKeyboardKey(const QString& label, std::uint8_t code) {
-  // Past the last data cell a click writes nothing and hands the focus to the store button.
-  if (focusedCell_ < 0 || focusedCell_ >= qf40::kDataCellCount) {
-    storeButton_->setFocus();
-    return;
-  }
-  const QString value =
-      session_.Mode() == qf40::DisplayMode::Ascii ? label : app::ToQString(qf40::ByteToHex(code));
-  dataCells_[static_cast<std::size_t>(focusedCell_)]->setText(value);
-  session_.NoteKeyEdited();
-  NoteUnsavedWork();
-  ++focusedCell_;
+  fields_->TypeKeyboardKey(label, code);
 }
 
 }  // namespace app
