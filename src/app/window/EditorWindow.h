@@ -50,9 +50,7 @@ class KeyLineSettingsDialog;
 class OnScreenKeyboard;
 class TestDialog;
 class UploadDialog;
-class HexByteValidator;
 class OtherPortDialog;
-class DecimalByteValidator;
 class RecoveryKeeper;
 
 }  // namespace app

@@ -60,7 +60,7 @@ KeyFieldsView::KeyFieldsView(QWidget* client, Window window, QObject* parent)
   numberCellRule_ = new app::DecimalByteValidator(this);
   BuildVisibleArea(client);
   BuildHiddenStrip(client);
-  LookUpNameCells();
+  LockNameCells();
   ApplyCellRules(qf40::DisplayMode::Hex);
   ConnectEdits();
 }
@@ -245,7 +245,7 @@ void KeyFieldsView::BuildHiddenStrip(QWidget* client) {
 }
 
 // Names are typed only in a rename, and their menu is the key pop-up.
-void KeyFieldsView::LookUpNameCells() {
+void KeyFieldsView::LockNameCells() {
   for (QLineEdit* cell : nameCells_) {
     cell->setReadOnly(true);
     cell->setContextMenuPolicy(Qt::NoContextMenu);
@@ -291,7 +291,7 @@ void KeyFieldsView::ChainTabOrder() {
   // The hidden cells keep their places beside their neighbours by index: Tab passes over them,
   // but from one the Enter walk put the focus on, Tab and Shift+Tab go on to those neighbours.
   cells(nameCells_, 0, 11);
-  for (QComboBox* list : {baudList_, parityList_, dataBitsList_, stopBitsList_}) chain(list);
+  for (QComboBox* list : TransmissionListControls()) chain(list);
   cells(nameCells_, 12, kNameCellCount - 1);
   cells(dataCells_, 0, 47);
   chain(relayList_);

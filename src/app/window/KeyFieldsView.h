@@ -42,7 +42,7 @@ class KeyFieldsView : public QObject {
   // What the fields need of the window around them.
   struct Window {
     std::function<qf40::DisplayMode()> displayMode;
-    std::function<void()> cellTyped;  // any key typed in a hex data cell, before it is handled
+    std::function<void()> cellTyped;  // a key typed in a byte cell, before the cell takes it
     std::function<void()> keyEdited;  // the fields now differ from the key as stored
     // A press on a key-name cell.
     std::function<void(int slot, Qt::MouseButton button)> nameCellPressed;
@@ -117,6 +117,7 @@ class KeyFieldsView : public QObject {
   // The on-screen keyboard: the label or code into the focused cell, which moves on by one.
   void TypeKeyboardKey(const QString& label, std::uint8_t code);
 
+  // The cells by index, for the window's callers that find them so.
   const std::array<QLineEdit*, kNameCellCount>& NameCells() const { return nameCells_; }
   const std::array<QLineEdit*, qf40::kDataCellCount>& DataCells() const { return dataCells_; }
 
@@ -129,7 +130,7 @@ class KeyFieldsView : public QObject {
  private:
   void BuildVisibleArea(QWidget* client);
   void BuildHiddenStrip(QWidget* client);
-  void LookUpNameCells();
+  void LockNameCells();
   void ConnectEdits();
   void SetServiceTips();
 
@@ -148,6 +149,10 @@ class KeyFieldsView : public QObject {
   void PaintCell(QLineEdit* cell, const QColor& colour) const;
   QColor WindowBackground() const;
   static void SelectListItem(QComboBox* list, int item);
+  // 鮑率, 檢查, 資料, 停止 in the order they are shown.
+  std::array<QComboBox*, 4> TransmissionListControls() const {
+    return {baudList_, parityList_, dataBitsList_, stopBitsList_};
+  }
 
   QCheckBox* cut16Box() const { return optionBoxes_[1]; }  // the test frame's first 16 cells
   QCheckBox* cut32Box() const { return optionBoxes_[2]; }

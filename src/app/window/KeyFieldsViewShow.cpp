@@ -159,10 +159,7 @@ void KeyFieldsView::ShowKeyNames(const qf40::KeyTable& table) {
 
 // Ends any rename in progress.
 void KeyFieldsView::PaintKeyNameCells(int currentKey) {
-  for (QLineEdit* nameCell : nameCells_) {
-    PaintCell(nameCell, WindowBackground());
-    nameCell->setReadOnly(true);
-  }
+  for (int slot = 0; slot < kNameCellCount; ++slot) EndRenameCell(slot);
   for (int key = 0; key < kKeyColourCount; ++key) PaintCell(nameCells_[key], keyCellColours_[key]);
   if (currentKey >= 0 && currentKey < kNameCellCount) PaintCell(nameCells_[currentKey], kAqua);
 }

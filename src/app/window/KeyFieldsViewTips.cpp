@@ -61,9 +61,7 @@ void KeyFieldsView::SetFieldTips() {
   tipCells(94, 94, kDelayTip);
   tipCells(87, 87, kDelayTip);
   tip(QStringLiteral("TransmissionCaption"), kTransmissionTip);
-  for (QComboBox* list : {baudList_, parityList_, dataBitsList_, stopBitsList_}) {
-    list->setToolTip(kTransmissionTip);
-  }
+  for (QComboBox* list : TransmissionListControls()) list->setToolTip(kTransmissionTip);
   tip(QStringLiteral("RelayCaption"), kRelayTip);
   relayList_->setToolTip(kRelayTip);
   storeButton_->setToolTip(app::text::kStoreTip);

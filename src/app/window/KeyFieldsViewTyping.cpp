@@ -74,7 +74,7 @@ void KeyFieldsView::ConnectEdits() {
     if (!qf40::IsHexCell(cell)) continue;
     connect(dataCells_[cell], &QLineEdit::textEdited, this, [this, cell] { HexCellEdited(cell); });
   }
-  for (QComboBox* list : {baudList_, parityList_, dataBitsList_, stopBitsList_}) {
+  for (QComboBox* list : TransmissionListControls()) {
     connect(list, &QComboBox::currentIndexChanged, this, &KeyFieldsView::TransmissionListChosen);
   }
 }
