@@ -22,6 +22,7 @@
 #include "app/texts/FieldText.h"
 #include "app/texts/VersionInfo.h"
 #include "app/window/EditorActions.h"
+#include "app/window/KeyFieldsView.h"
 #include "app/window/KeypadView.h"
 #include "app/window/PortCommands.h"
 #include "app/window/ProjectCommands.h"
@@ -31,8 +32,8 @@
 
 namespace app {
 
-const QColor EditorWindow::kSkyBlue = QColor(166, 202, 240);
-const QColor EditorWindow::kAqua = QColor(0, 255, 255);
+const QColor EditorWindow::kSkyBlue = KeyFieldsView::kSkyBlue;
+const QColor EditorWindow::kAqua = KeyFieldsView::kAqua;
 
 EditorWindow::EditorWindow(qf40::serial::SerialPort& port, qf40::protocol::Port& testPort,
                            qf40::protocol::Clock& clock, Dialogs& dialogs,
@@ -41,13 +42,8 @@ EditorWindow::EditorWindow(qf40::serial::SerialPort& port, qf40::protocol::Port&
   testPanel_ = new app::TestTransmitPanel(
       testPort, clock,
       {.input = [this] { return TestSendInput(); },
-       .lists =
-           [this] {
-             qf40::LineSettingsLists lists = TransmissionLists();
-             lists.baud = portBaudList_->currentIndex();  // the test sends go at the port's baud
-             return lists;
-           },
-       .sendModeItem = [this] { return sendModeList_->currentIndex(); }},
+       .lists = [this] { return fields_->TestSendLists(); },
+       .sendModeItem = [this] { return fields_->SendModeItem(); }},
       this);
   project_ = new app::ProjectCommands(session_, *this, dialogs_, settings_, this);
   BuildControls();
@@ -68,7 +64,7 @@ EditorWindow::EditorWindow(qf40::serial::SerialPort& port, qf40::protocol::Port&
   InstallKeyboardPaths();
   InstallKeyCommands();
   if (view_ == View::Service) ShowServiceView();
-  SetFieldTips();
+  fields_->SetFieldTips();
   project_->TakeShownListsAsRecorded();
   // The client area never changes size; the menu bar sits above it.
   layout()->setSizeConstraint(QLayout::SetFixedSize);
@@ -87,20 +83,7 @@ void EditorWindow::SetAccountDialog(app::AccountDialog* dialog) {
 void EditorWindow::SetUpStartState() {
   session_ = qf40::EditorSession();
 
-  LookUpCells();
-  SetStartupSelections();
-
-  // What the user changes in the key's fields is lost on leaving the key unless it is stored.
-  auto noteEdit = [this] {
-    session_.NoteKeyEdited();
-    NoteUnsavedWork();
-  };
-  for (QLineEdit* cell : dataCells_) connect(cell, &QLineEdit::textEdited, this, noteEdit);
-  for (QLineEdit* box : globalValueBoxes_) connect(box, &QLineEdit::textEdited, this, noteEdit);
-  for (QComboBox* list : {relayList_, sendModeList_, readStepList_}) {
-    connect(list, &QComboBox::activated, this, noteEdit);
-  }
-  for (QCheckBox* box : optionBoxes_) connect(box, &QCheckBox::clicked, this, noteEdit);
+  fields_->SelectStartItems();
 
   ports_->OpenStartupPort();
 
@@ -110,18 +93,8 @@ void EditorWindow::SetUpStartState() {
   keypad_->ShowCover(QString());
 
   actions_->EnableUpload(false);
-  keyCellColours_.fill(kSkyBlue);
-
-  auto* parity = parityList_;
-  const QSignalBlocker quiet(parity);  // filling the list is not a user's choice
-  parity->clear();
-  for (const char* item : qf40::kParityItems) parity->addItem(app::FromUtf8(item));
-  parity->setPlaceholderText(app::FromUtf8(qf40::kParityItems[0]));
-  // The text stands for a choice, so it reads like one rather than like a hint.
-  QPalette parityPalette = parity->palette();
-  parityPalette.setColor(QPalette::PlaceholderText, parityPalette.color(QPalette::Text));
-  parity->setPalette(parityPalette);
-  SelectListItem(parity, -1);
+  fields_->ColourAllKeysSkyBlue();
+  fields_->FillParityList();
 }
 
 void EditorWindow::closeEvent(QCloseEvent* event) {

@@ -12,6 +12,7 @@
 #include "app/window/EditorAccess.h"
 #include "app/window/PortReopener.h"
 #include "app/window/ProjectView.h"
+#include "app/window/KeyFieldsView.h"
 #include "model/cell_text.h"
 #include "model/editor_session.h"
 #include "model/key_fields.h"
@@ -48,9 +49,7 @@ class KeyLineSettingsDialog;
 class OnScreenKeyboard;
 class TestDialog;
 class UploadDialog;
-class HexByteValidator;
 class PortCommands;
-class DecimalByteValidator;
 class ProjectCommands;
 class EditorActions;
 enum class KeyCommand;
@@ -124,12 +123,16 @@ class EditorWindow : public QMainWindow,
   static QString TitlePrefix();
 
   // What the window itself shows.
-  int FocusedCell() const { return focusedCell_; }
+  int FocusedCell() const { return fields_->FocusedCell(); }
   int KeyCount() const { return keyPositions_.keyCount; }
   const qf40::KeyPositions& KeyPositions() const { return keyPositions_; }
-  const std::array<QColor, kKeyColourCount>& KeyCellColours() const { return keyCellColours_; }
-  const std::array<QLineEdit*, kNameCellCount>& NameCells() const { return nameCells_; }
-  const std::array<QLineEdit*, qf40::kDataCellCount>& DataCells() const { return dataCells_; }
+  const std::array<QColor, kKeyColourCount>& KeyCellColours() const {
+    return fields_->KeyCellColours();
+  }
+  const std::array<QLineEdit*, kNameCellCount>& NameCells() const { return fields_->NameCells(); }
+  const std::array<QLineEdit*, qf40::kDataCellCount>& DataCells() const {
+    return fields_->DataCells();
+  }
 
   static const QColor kSkyBlue;
   static const QColor kAqua;
@@ -211,41 +214,30 @@ class EditorWindow : public QMainWindow,
   // Start-up (EditorWindowControls.cpp, EditorWindowMenus.cpp).
   void SetUpStartState();
   void BuildControls();
-  void BuildVisibleArea(QWidget* client);
-  void BuildHiddenStrip(QWidget* client);
+  KeyFieldsView::Window FieldsWindow();
+  void BuildTestSendControls(QWidget* client, int top);
   void ShowServiceView();
   void PutStripInScrollArea();
   // What the menus report, to the window's commands (EditorWindowMenus.cpp).
   void ConnectActions();
   void RunKeyCommand(app::KeyCommand command);
   void BuildPopupMenus();
-  void LookUpCells();
-  void SetStartupSelections();
   void InstallHandlers();
   void SetTabOrder();
-  void SetFieldTips();
 
   // Event routing (EditorWindowEvents.cpp).
-  bool NameCellEvent(QLineEdit* cell, QEvent* event);
-  bool DataCellEvent(int cell, QEvent* event);
 
   // Cells (EditorWindowCells.cpp).
-  bool DataCellKey(int cell, QKeyEvent* event);
-  void DataCellPressed(int cell);
-  void FinishRename(QLineEdit* cell);
-  void AdvanceFocus();
+  void FinishRename(int slot, const QString& name);
   void ApplyCellRules(qf40::DisplayMode mode);
-  void OptionBoxReleased(QCheckBox* box);
 
   // Helpers (EditorWindowKeys.cpp).
-  qf40::KeyFields CollectKeyFields() const;
   qf40::LineSettingsLists TransmissionLists() const;
   // Selects the four lists' items; an item a list does not have leaves it as it was.
   void ShowTransmissionLists(const qf40::LineSettingsLists& lists);
   void ShowKeyNames();
-  void PaintCell(QLineEdit* cell, const QColor& colour);
-  QColor WindowBackground() const;
-  QColor WindowColour() const;
+  // Selects the key of `slot` as a press of `button` on its name cell does.
+  void SelectSlot(int slot, Qt::MouseButton button);
   bool CurrentKeyValid() const;
   qf40::ConstRecordView CurrentRecord() const;
   std::uint8_t PrepareLineSettings() const;
@@ -274,7 +266,6 @@ class EditorWindow : public QMainWindow,
   void UpdateUploadItem();
   // "儲存檔案", "另存新檔..." and "載入" as the project allows.
   void UpdateProjectItems();
-  void SelectListItem(QComboBox* list, int item);
 
   // Upload and status line (EditorWindowPorts.cpp).
   void BuildStatusLine();
@@ -288,10 +279,6 @@ class EditorWindow : public QMainWindow,
   // Keyboard paths (EditorWindowNavigation.cpp).
   void InstallKeyboardPaths();
   void SelectNeighbourKey(int step);
-  void HexCellEdited(int cell);
-  void FocusCellAfter(int cell);
-  bool PasteHexCells(int cell);
-  void ShowHexCellMenu(int cell, const QPoint& at);
 
   // What the project commands use of the window (EditorWindowProjectView.cpp).
   void NoteUnsavedWork();
@@ -300,7 +287,7 @@ class EditorWindow : public QMainWindow,
   void ClearKeyCells() override;
   void FocusFirstKeyCell() override;
   bool ShowsCurrentKey() const override;
-  qf40::CellText ShownCell(int cell) const override;
+  qf40::CellTexts ShownCells() const override;
   void ShowTypedCell(int cell, const qf40::CellText& text) override;
   qf40::LineSettingsLists ShownLists() const override;
   void ShowLists(const qf40::LineSettingsLists& lists) override;
@@ -332,44 +319,13 @@ class EditorWindow : public QMainWindow,
 
   // State.
   qf40::EditorSession session_;
-  int focusedCell_ = 0;
   int shownLayout_ = -1;
   QMenu* recentFilesMenu_ = nullptr;
   QString keysOutsideNote_;  // the status line's note of the last conversion
   qf40::KeyPositions keyPositions_;
-  std::array<QColor, kKeyColourCount> keyCellColours_;
 
   // Controls.
   QWidget* client_ = nullptr;
-  std::array<QLineEdit*, kNameCellCount> nameCells_{};
-  std::array<QLineEdit*, qf40::kDataCellCount> dataCells_{};
-  QComboBox* portBaudList_ = nullptr;        // ComboBox1, hidden: the test sends' baud
-  QComboBox* relayList_ = nullptr;           // ComboBox2
-  QComboBox* sendModeList_ = nullptr;        // ComboBox3, "發射方式"
-  QComboBox* readStepList_ = nullptr;        // ComboBox4
-  QComboBox* parityList_ = nullptr;          // ComboBox5
-  QComboBox* dataBitsList_ = nullptr;        // ComboBox6
-  QComboBox* stopBitsList_ = nullptr;        // ComboBox7
-  QComboBox* baudList_ = nullptr;            // ComboBox8
-  std::array<QCheckBox*, 5> optionBoxes_{};  // CheckBox1..CheckBox5, the key's options
-  QCheckBox* cut16Box() const { return optionBoxes_[1]; }  // the test frame's first 16 cells
-  QCheckBox* cut32Box() const { return optionBoxes_[2]; }
-  QCheckBox* readUpBox() const { return optionBoxes_[3]; }  // read, add the step, write back
-  QCheckBox* readDownBox() const { return optionBoxes_[4]; }
-  QPushButton* storeButton_ = nullptr;
-  QPushButton* clearButton_ = nullptr;
-  QLineEdit* lineSettingsHex_ = nullptr;
-  std::array<QLineEdit*, 3> globalValueBoxes_{};                   // Edit183, Edit184, Edit185
-  QLineEdit* onValue1Box() const { return globalValueBoxes_[0]; }  // "1 ON"
-  QLineEdit* offValueBox() const { return globalValueBoxes_[1]; }
-  QLineEdit* onValue2Box() const { return globalValueBoxes_[2]; }
-  std::array<QLabel*, 2> keyNumberLabels_{};  // Label7, Label8: the key's number, twice
-  app::HexByteValidator* hexCellRule_ = nullptr;
-  app::DecimalByteValidator* numberCellRule_ = nullptr;
-
-  // Menus.
-  // The cell a completed byte moved the focus to, until the next key or click; -1 when none.
-  int autoAdvancedTo_ = -1;
   QLabel* noteStatus_ = nullptr;  // what start-up noticed, such as a settings file it ignored
   // Parts.
   app::ProjectCommands* project_ = nullptr;
@@ -377,6 +333,7 @@ class EditorWindow : public QMainWindow,
   app::PortCommands* ports_ = nullptr;
   app::KeypadView* keypad_ = nullptr;
   app::TestTransmitPanel* testPanel_ = nullptr;
+  app::KeyFieldsView* fields_ = nullptr;
 };
 
 }  // namespace app

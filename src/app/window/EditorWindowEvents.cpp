@@ -1,5 +1,5 @@
 // Routes the mouse and key events of the cells, option boxes and the clear button to their
-// handlers.
+// handlers, and what the key's fields ask of the window.
 #include <QCheckBox>
 #include <QComboBox>
 #include <QContextMenuEvent>
@@ -10,7 +10,10 @@
 
 #include "app/ObjectNames.h"
 #include "app/dialogs/AccountDialog.h"
+#include "app/dialogs/Dialogs.h"
+#include "app/texts/MessageTexts.h"
 #include "app/window/EditorWindow.h"
+#include "app/window/KeyFieldsView.h"
 #include "app/window/ProjectCommands.h"
 #include "app/window/PortCommands.h"
 #include "app/window/MousePress.h"
@@ -19,17 +22,40 @@ namespace names = app::object_names;
 
 namespace app {
 
+KeyFieldsView::Window EditorWindow::FieldsWindow() {
+  return {
+      .displayMode = [this] { return session_.Mode(); },
+      .cellTyped = [this] { session_.NoteCellTyped(); },
+      .keyEdited =
+          [this] {
+            session_.NoteKeyEdited();
+            NoteUnsavedWork();
+          },
+      .nameCellPressed = [this](int slot, Qt::MouseButton button) { SelectSlot(slot, button); },
+      .renameEntered = [this](int slot, const QString& name) { FinishRename(slot, name); },
+      .accountKeysPressed =
+          [this] {
+            if (accountDialog_ == nullptr) return false;
+            accountDialog_->ShowModal();
+            return true;
+          },
+      .showError =
+          [this](const QString& text) {
+            dialogs_.Message(this, app::text::kErrorTitle, text, Dialogs::Icon::Error);
+          },
+      .buildTestSendControls = [this](QWidget* client,
+                                      int top) { BuildTestSendControls(client, top); },
+  };
+}
+
 void EditorWindow::InstallHandlers() {
   for (QLineEdit* cell : client_->findChildren<QLineEdit*>()) cell->installEventFilter(this);
-  for (QCheckBox* box : client_->findChildren<QCheckBox*>()) box->installEventFilter(this);
-  clearButton_->installEventFilter(this);
+  fields_->RouteEventsTo(this);
 
-  connect(storeButton_, &QPushButton::clicked, this, &EditorWindow::StoreKey);
-  connect(clearButton_, &QPushButton::clicked, this, &EditorWindow::ClearKeyAsked);
-  for (int number : {8, 5, 6, 7}) {
-    auto* list = client_->findChild<QComboBox*>(names::Numbered(names::kComboBoxPrefix, number));
-    connect(list, &QComboBox::currentIndexChanged, this, &EditorWindow::TransmissionListsChanged);
-  }
+  connect(fields_, &KeyFieldsView::StoreClicked, this, &EditorWindow::StoreKey);
+  connect(fields_, &KeyFieldsView::ClearClicked, this, &EditorWindow::ClearKeyAsked);
+  connect(fields_, &KeyFieldsView::TransmissionListChosen, this,
+          &EditorWindow::TransmissionListsChanged);
 }
 
 bool EditorWindow::eventFilter(QObject* watched, QEvent* event) {
@@ -46,63 +72,10 @@ bool EditorWindow::eventFilter(QObject* watched, QEvent* event) {
       }
     }
     if (KeyMenuFromKeyboard(cell, event)) return true;
-    if (const auto slot = std::ranges::find(nameCells_, cell); slot != nameCells_.end()) {
-      return NameCellEvent(cell, event);
-    }
-    if (const auto dataCell = std::ranges::find(dataCells_, cell); dataCell != dataCells_.end()) {
-      return DataCellEvent(static_cast<int>(dataCell - dataCells_.begin()), event);
-    }
-    return false;
+    return fields_->FieldEvent(cell, event);
   }
-  if (auto* box = qobject_cast<QCheckBox*>(watched)) {
-    if (event->type() == QEvent::MouseButtonRelease) OptionBoxReleased(box);
-    return false;
-  }
-  if (watched == clearButton_ && event->type() == QEvent::KeyPress) {
-    const auto* key = static_cast<QKeyEvent*>(event);
-    const auto held = key->modifiers() & (Qt::ControlModifier | Qt::AltModifier);
-    if (key->key() == Qt::Key_W && held == (Qt::ControlModifier | Qt::AltModifier) &&
-        accountDialog_ != nullptr) {
-      accountDialog_->ShowModal();
-      return true;
-    }
-  }
+  if (fields_->FieldEvent(watched, event)) return true;
   return QMainWindow::eventFilter(watched, event);
-}
-
-bool EditorWindow::NameCellEvent(QLineEdit* cell, QEvent* event) {
-  if (IsMousePress(event)) {
-    const auto* mouse = static_cast<QMouseEvent*>(event);
-    const QPoint at = mouse->position().toPoint();
-    SelectKey(cell, mouse->button(), mouse->modifiers(), at.x(), at.y());
-    return false;
-  }
-  if (event->type() == QEvent::KeyPress) {
-    const auto* key = static_cast<QKeyEvent*>(event);
-    if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
-      FinishRename(cell);
-      return true;
-    }
-  }
-  return false;
-}
-
-bool EditorWindow::DataCellEvent(int cell, QEvent* event) {
-  if (!qf40::IsHexCell(cell)) return false;
-  if (IsMousePress(event)) {
-    DataCellPressed(cell);
-    return false;
-  }
-  if (event->type() == QEvent::ContextMenu) {
-    ShowHexCellMenu(cell, static_cast<QContextMenuEvent*>(event)->globalPos());
-    return true;
-  }
-  if (event->type() == QEvent::KeyPress) {
-    auto* key = static_cast<QKeyEvent*>(event);
-    if (key->matches(QKeySequence::Paste) && PasteHexCells(cell)) return true;
-    return DataCellKey(cell, key);
-  }
-  return false;
 }
 
 }  // namespace app

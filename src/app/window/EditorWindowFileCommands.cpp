@@ -10,6 +10,7 @@
 #include "app/texts/MessageTexts.h"
 #include "app/window/EditorActions.h"
 #include "app/window/EditorWindow.h"
+#include "app/window/KeyFieldsView.h"
 #include "app/window/ProjectCommands.h"
 #include "model/layouts.h"
 
@@ -37,8 +38,7 @@ void EditorWindow::NewWithLastLayout() {
 }
 
 void EditorWindow::FocusFirstCell() {
-  focusedCell_ = 0;
-  dataCells_[0]->setFocus();
+  fields_->FocusDataCell(0);
 }
 
 void EditorWindow::NoteKeysOutside(int layout) {

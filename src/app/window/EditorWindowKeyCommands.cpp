@@ -9,12 +9,12 @@
 #include "app/texts/MessageTexts.h"
 #include "app/window/EditorActions.h"
 #include "app/window/EditorWindow.h"
+#include "app/window/KeyFieldsView.h"
 
 namespace app {
 
 void EditorWindow::InstallKeyCommands() {
   actions_->BuildKeyItems();
-  storeButton_->setToolTip(app::text::kStoreTip);
 }
 
 // Shift+F10 or the menu key on a key-name cell, or on a cell of the key shown: the key pop-up a
@@ -31,14 +31,14 @@ bool EditorWindow::KeyMenuFromKeyboard(QLineEdit* cell, QEvent* event) {
              static_cast<QContextMenuEvent*>(event)->reason() == QContextMenuEvent::Mouse) {
     return false;
   }
-  QLineEdit* keyCell = cell;
-  if (std::ranges::find(nameCells_, cell) == nameCells_.end()) {
+  std::optional<int> slot = fields_->NameCellSlot(cell);
+  if (!slot) {
     // In ASCII mode a data cell writes the name of the key pressed, the menu key's too.
     if (session_.Mode() == qf40::DisplayMode::Ascii) return false;
     if (!CurrentKeyValid()) return true;
-    keyCell = nameCells_[session_.CurrentKey()];
+    slot = session_.CurrentKey();
   }
-  SelectKey(keyCell, Qt::RightButton, Qt::NoModifier, 0, 0);
+  SelectSlot(*slot, Qt::RightButton);
   actions_->MoveOpenKeyMenu(cell->mapToGlobal(cell->rect().bottomLeft()));
   return true;
 }

@@ -4,6 +4,7 @@
 #include "app/texts/FieldText.h"
 #include "app/texts/MessageTexts.h"
 #include "app/window/EditorWindow.h"
+#include "app/window/KeyFieldsView.h"
 #include "app/window/ProjectCommands.h"
 #include "app/window/KeypadView.h"
 
@@ -18,23 +19,22 @@ void EditorWindow::ShowLayout(int layout, bool keyPrepared) {
   ShowLayoutPicture(layout);
   UpdateProjectItems();
   ShowSelection(Qt::LeftButton, keyPrepared);
-  nameCells_[0]->setFocus();
+  fields_->FocusNameCell(0);
   ShowKey();
 }
 
 void EditorWindow::ShowLayoutPicture(int layout) {
   keypad_->ShowLayout(layout);
-  keyCellColours_.fill(WindowColour());
   keyPositions_ = qf40::PositionsOf(layout);
 
-  for (int key = 0; key < keyPositions_.keyCount; ++key) keyCellColours_[key] = kSkyBlue;
+  fields_->ColourLayoutKeys(keyPositions_.keyCount);
   shownLayout_ = layout;
 }
 
 void EditorWindow::KeypadPicturePressed(qf40::PanelModel model, Qt::MouseButton button,
-                                        Qt::KeyboardModifiers shift, int x, int y) {
+                                        Qt::KeyboardModifiers /*shift*/, int x, int y) {
   if (const auto key = qf40::HitTest(keyPositions_, model, x, y)) {
-    SelectKey(nameCells_[*key], button, shift, x, y);
+    SelectSlot(*key, button);
   }
 }
 

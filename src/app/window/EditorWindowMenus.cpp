@@ -38,9 +38,7 @@ void EditorWindow::ConnectActions() {
   });
   connect(actions, &EditorActions::EditMenuOpening, this,
           [this, keyInUse] { actions_->EnableKeyItems(CurrentKeyValid(), keyInUse()); });
-  connect(actions, &EditorActions::StoreKeyChosen, this, [this] {
-    if (storeButton_->isEnabled()) storeButton_->click();
-  });
+  connect(actions, &EditorActions::StoreKeyChosen, fields_, &KeyFieldsView::ClickStoreButton);
 
   connect(actions, &EditorActions::PortMenuChosen, this, &EditorWindow::ShowPortMenu);
   connect(actions, &EditorActions::ConvertChosen, this, &EditorWindow::ConvertProject);

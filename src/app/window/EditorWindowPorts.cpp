@@ -9,6 +9,7 @@
 #include "app/texts/FieldText.h"
 #include "app/texts/MessageTexts.h"
 #include "app/window/EditorWindow.h"
+#include "app/window/KeyFieldsView.h"
 #include "app/window/PortCommands.h"
 #include "model/upload_values.h"
 #include "serial/serial_port.h"
@@ -22,10 +23,8 @@ void EditorWindow::SetUploadDialog(app::UploadDialog* dialog) {
 }
 
 qf40::protocol::SlotFrameValues EditorWindow::UploadFrameValues() const {
-  auto number = [this](int box) {
-    return qf40::NumberBoxInt(app::ToCellText(globalValueBoxes_[box]->text()));
-  };
-  return qf40::UploadFrameValues(session_.Document(), {number(0), number(1), number(2)});
+  const std::array<std::int32_t, 3> values = fields_->GlobalValues();
+  return qf40::UploadFrameValues(session_.Document(), {values[0], values[1], values[2]});
 }
 
 void EditorWindow::BuildStatusLine() {

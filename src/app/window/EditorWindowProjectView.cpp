@@ -80,12 +80,12 @@ bool EditorWindow::ShowsCurrentKey() const {
   return CurrentKeyValid();
 }
 
-qf40::CellText EditorWindow::ShownCell(int cell) const {
-  return ToCellText(dataCells_[cell]->text());
+qf40::CellTexts EditorWindow::ShownCells() const {
+  return fields_->CellTexts();
 }
 
 void EditorWindow::ShowTypedCell(int cell, const qf40::CellText& text) {
-  dataCells_[cell]->setText(ToQString(text));
+  fields_->ShowCellText(cell, text);
 }
 
 qf40::LineSettingsLists EditorWindow::ShownLists() const {

@@ -14,6 +14,7 @@
 #include "app/artwork/Artwork.h"
 #include "app/window/EditorActions.h"
 #include "app/window/EditorWindow.h"
+#include "app/window/KeyFieldsView.h"
 #include "app/window/KeypadView.h"
 #include "app/window/TestTransmitPanel.h"
 
@@ -58,16 +59,7 @@ void EditorWindow::PutStripInScrollArea() {
 void EditorWindow::ShowServiceView() {
   actions_->ShowServiceItems();
 
-  // The lock-time box stays out of sight in the strip of the shipped window as well.
-  client_->findChild<QLabel*>(QString(names::kLockTimeCaption))->show();
-  dataCells_[91]->show();
-
-  // The strip's boxes carry no caption of their own.
-  cut16Box()->setToolTip(QStringLiteral("發：只送出前 16 格"));
-  cut32Box()->setToolTip(QStringLiteral("發：只送出前 32 格"));
-  readUpBox()->setToolTip(QStringLiteral("讀取值設定：讀取後加上步進值再寫回"));
-  readDownBox()->setToolTip(QStringLiteral("讀取值設定：讀取後減去步進值再寫回"));
-  readStepList_->setToolTip(QStringLiteral("讀取值設定：步進值"));
+  fields_->ShowServiceControls();
 
   // A rule between the shipped area and the strip, so the two are not taken for one form.
   auto* rule = new QFrame(client_);
@@ -79,21 +71,7 @@ void EditorWindow::ShowServiceView() {
 
   PutStripInScrollArea();
 
-  // Keyboard users reach the strip's own controls after the clear button.
-  QWidget* previous = clearButton_;
-  auto chain = [this, &previous](QWidget* next) {
-    setTabOrder(previous, next);
-    previous = next;
-  };
-  chain(sendModeList_);
-  chain(testPanel_->SendButton());
-  chain(readUpBox());
-  chain(readDownBox());
-  chain(readStepList_);
-  chain(cut16Box());
-  chain(cut32Box());
-  for (QLineEdit* box : globalValueBoxes_) chain(box);
-  chain(portBaudList_);
+  fields_->ChainServiceTabOrder(testPanel_->SendButton());
 }
 
 }  // namespace app

@@ -104,8 +104,9 @@ qf40::RecoveryCopy ProjectCommands::RecoveryCopyNow(
   if (!session_.KeyEditPending() || !view_.ShowsCurrentKey()) return copy;
   const qf40::ShownKey stored =
       qf40::ShowKeyFields(session_.Table(), session_.CurrentKey(), session_.Mode());
+  qf40::CellTexts shown = view_.ShownCells();
   for (int cell = 0; cell < qf40::kDataCellCount; ++cell) {
-    qf40::CellText typed = view_.ShownCell(cell);
+    qf40::CellText typed = std::move(shown[cell]);
     if (typed == stored.cells[cell]) continue;
     copy.typedCells.push_back({session_.CurrentKey(), cell, std::move(typed)});
   }

@@ -21,7 +21,7 @@ class ProjectView {
   virtual void FocusFirstKeyCell() = 0;
   // A key is current and its cells show it.
   virtual bool ShowsCurrentKey() const = 0;
-  virtual qf40::CellText ShownCell(int cell) const = 0;
+  virtual qf40::CellTexts ShownCells() const = 0;
   virtual void ShowTypedCell(int cell, const qf40::CellText& text) = 0;
 
   // The four transmission lists: what they show, and showing items.

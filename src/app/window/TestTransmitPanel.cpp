@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "app/ObjectNames.h"
+#include "app/window/ControlMaking.h"
 #include "app/window/MousePress.h"
 #include "protocol/test_frames.h"
 
@@ -24,13 +25,11 @@ TestTransmitPanel::TestTransmitPanel(qf40::protocol::Port& port, qf40::protocol:
 }
 
 void TestTransmitPanel::BuildControls(QWidget* client, int top) {
-  sendButton_ = new QPushButton(QStringLiteral("發"), client);
-  sendButton_->setObjectName(names::Numbered(names::kButtonPrefix, 3));
-  sendButton_->setGeometry(196, top - 2, 33, 25);
-  result_ = new QLineEdit(client);
-  result_->setObjectName(names::Numbered(names::kEditPrefix, 118));
-  result_->setGeometry(276, top, 161, 21);
-  result_->setTextMargins(0, 0, 0, 0);
+  sendButton_ = controls::MakeButton(client, 3, QStringLiteral("發"),
+                                     QRect(196, top - 2, 33, controls::kButtonHeight));
+  controls::MakeLabel(client, QStringLiteral("ResultCaption"), QStringLiteral("結果:  "), 236,
+                      top + 4);
+  result_ = controls::MakeEditNumber(client, 118, QRect(276, top, 161, controls::kCellHeight));
   result_->setReadOnly(true);
 
   sendButton_->installEventFilter(this);

@@ -1,11 +1,14 @@
 // Tool tips that say what each field group holds and what it means to the panel.
+#include <QCheckBox>
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QWidget>
 
+#include "app/texts/MessageTexts.h"
 #include "app/window/ControlNames.h"
-#include "app/window/EditorWindow.h"
-#include "model/key_record.h"
+#include "app/window/KeyFieldsView.h"
 
 namespace app {
 
@@ -29,7 +32,7 @@ const QString kRelayTip = QStringLiteral("繼電器設定：按下此鍵時面�
 
 }  // namespace
 
-void EditorWindow::SetFieldTips() {
+void KeyFieldsView::SetFieldTips() {
   auto tip = [this](const QString& name, const QString& text) {
     if (auto* widget = client_->findChild<QWidget*>(name)) widget->setToolTip(text);
   };
@@ -57,11 +60,20 @@ void EditorWindow::SetFieldTips() {
   }
   tipCells(94, 94, kDelayTip);
   tipCells(87, 87, kDelayTip);
-  for (const char* name :
-       {"TransmissionCaption", "ComboBox8", "ComboBox5", "ComboBox6", "ComboBox7"}) {
-    tip(QString::fromLatin1(name), kTransmissionTip);
-  }
-  for (const char* name : {"RelayCaption", "ComboBox2"}) tip(QString::fromLatin1(name), kRelayTip);
+  tip(QStringLiteral("TransmissionCaption"), kTransmissionTip);
+  for (QComboBox* list : TransmissionListControls()) list->setToolTip(kTransmissionTip);
+  tip(QStringLiteral("RelayCaption"), kRelayTip);
+  relayList_->setToolTip(kRelayTip);
+  storeButton_->setToolTip(app::text::kStoreTip);
+}
+
+// The strip's boxes carry no caption of their own.
+void KeyFieldsView::SetServiceTips() {
+  cut16Box()->setToolTip(QStringLiteral("發：只送出前 16 格"));
+  cut32Box()->setToolTip(QStringLiteral("發：只送出前 32 格"));
+  readUpBox()->setToolTip(QStringLiteral("讀取值設定：讀取後加上步進值再寫回"));
+  readDownBox()->setToolTip(QStringLiteral("讀取值設定：讀取後減去步進值再寫回"));
+  readStepList_->setToolTip(QStringLiteral("讀取值設定：步進值"));
 }
 
 }  // namespace app
