@@ -99,7 +99,7 @@ int RunEditor(int argc, char* argv[]) {
   app::InstallQtTranslations(application);
   QTemporaryDir scratch;
   qputenv("QF40_COM1", (scratch.path() + QStringLiteral("/no-port")).toLocal8Bit());
-  QtDialogs dialogs;
+  app::QtDialogs dialogs;
   app::EditorProgram program(dialogs, scratch.filePath(QStringLiteral("settings.ini")),
                              app::EditorWindow::View::Shipped);
   FirstPaint paint(&program.Window());

@@ -76,7 +76,7 @@ int main(int argc, char* argv[]) {
   QApplication::setApplicationName(QString::fromUtf8(app::kApplicationTitle));
   app::InstallQtTranslations(application);
 
-  QtDialogs dialogs;
+  app::QtDialogs dialogs;
   try {
     app::EditorProgram program(
         dialogs, app::EditorSettings::DefaultFile(),
@@ -102,10 +102,10 @@ int main(int argc, char* argv[]) {
     return QApplication::exec();
   } catch (const std::exception& error) {
     dialogs.Message(nullptr, app::text::kErrorTitle, QString::fromLocal8Bit(error.what()),
-                    Dialogs::Icon::Error);
+                    app::Dialogs::Icon::Error);
   } catch (...) {
     dialogs.Message(nullptr, app::text::kErrorTitle, QStringLiteral("Unknown error at start-up"),
-                    Dialogs::Icon::Error);
+                    app::Dialogs::Icon::Error);
   }
   return 1;
 }

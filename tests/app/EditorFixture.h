@@ -33,7 +33,7 @@
 namespace test {
 
 using app::EditorWindow;
-using Answer = Dialogs::Answer;
+using Answer = app::Dialogs::Answer;
 using qf40::test_support::PseudoTerminal;
 using qf40::test_support::Record;
 

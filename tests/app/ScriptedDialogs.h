@@ -15,7 +15,7 @@
 
 #include "app/dialogs/Dialogs.h"
 
-class ScriptedDialogs final : public Dialogs {
+class ScriptedDialogs final : public app::Dialogs {
  public:
   enum class Kind { Message, Question, Choice, Open, Save };
 
@@ -40,7 +40,7 @@ class ScriptedDialogs final : public Dialogs {
     script_.push_back(held);
   }
   // Yes, No or Cancel to a question that offers all three.
-  void AnswerChoice(Dialogs::Answer answer) {
+  void AnswerChoice(app::Dialogs::Answer answer) {
     script_.push_back({Kind::Choice, false, std::nullopt, answer});
   }
   void ChooseOpen(std::optional<QString> path) {
@@ -83,22 +83,23 @@ class ScriptedDialogs final : public Dialogs {
 
   void CloseQuestion(QWidget*) override { questionOpen_ = false; }
 
-  Dialogs::Answer QuestionWithCancel(QWidget*, const QString& title, const QString& text) override {
+  app::Dialogs::Answer QuestionWithCancel(QWidget*, const QString& title,
+                                          const QString& text) override {
     calls_.push_back({Kind::Choice, title, text, Icon::None, {}, {}});
     return Next(Kind::Choice).choice;
   }
 
   // Recorded as a Choice; `detail` holds the button captions, joined by "|".
-  Dialogs::Answer Choice(QWidget*, const QString& title, const QString& text, const QString& yes,
-                         const QString& no) override {
+  app::Dialogs::Answer Choice(QWidget*, const QString& title, const QString& text,
+                              const QString& yes, const QString& no) override {
     calls_.push_back({Kind::Choice, title, text, Icon::None, yes + QLatin1Char('|') + no, {}});
     return Next(Kind::Choice).choice;
   }
 
   // Recorded as a Choice; `detail` holds the three captions, joined by "|".
-  Dialogs::Answer ThreeWayChoice(QWidget*, const QString& title, const QString& text,
-                                 const QString& yes, const QString& no,
-                                 const QString& cancel) override {
+  app::Dialogs::Answer ThreeWayChoice(QWidget*, const QString& title, const QString& text,
+                                      const QString& yes, const QString& no,
+                                      const QString& cancel) override {
     calls_.push_back({Kind::Choice,
                       title,
                       text,
@@ -123,7 +124,7 @@ class ScriptedDialogs final : public Dialogs {
     Kind kind;
     bool yes;
     std::optional<QString> path;
-    Dialogs::Answer choice = Dialogs::Answer::Cancel;
+    app::Dialogs::Answer choice = app::Dialogs::Answer::Cancel;
     std::chrono::milliseconds holdFor{0};
   };
 
@@ -148,7 +149,7 @@ class ScriptedDialogs final : public Dialogs {
     if (script_.empty()) {
       ADD_FAILURE() << "unexpected " << Name(kind) << ": title \"" << call.title.toStdString()
                     << "\", text \"" << call.text.toStdString() << "\"";
-      return {kind, false, std::nullopt, Dialogs::Answer::Cancel};
+      return {kind, false, std::nullopt, app::Dialogs::Answer::Cancel};
     }
     Scripted answer = script_.front();
     script_.pop_front();
@@ -156,7 +157,7 @@ class ScriptedDialogs final : public Dialogs {
       ADD_FAILURE() << "expected a " << Name(answer.kind) << " but got a " << Name(kind)
                     << ": title \"" << call.title.toStdString() << "\", text \""
                     << call.text.toStdString() << "\"";
-      return {kind, false, std::nullopt, Dialogs::Answer::Cancel};
+      return {kind, false, std::nullopt, app::Dialogs::Answer::Cancel};
     }
     return answer;
   }

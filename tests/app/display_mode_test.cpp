@@ -113,7 +113,7 @@ TEST_F(DisplayModeTest, SwitchKeepsCellsEdited) {
   ClickCell(2);
   Type(QStringLiteral("1"));
   ASSERT_TRUE(session().CellsEdited());
-  dialogs.AnswerChoice(Dialogs::Answer::No);  // the typed cell is dropped
+  dialogs.AnswerChoice(app::Dialogs::Answer::No);  // the typed cell is dropped
   Trigger("ASCII1");
   EXPECT_TRUE(session().CellsEdited());
 }
@@ -137,7 +137,7 @@ TEST_F(DisplayModeTest, WhatCellsAcceptFollowsTheMode) {
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.item) + " cell " + std::to_string(c.cell));
     // The cells typed in the case before are dropped, not stored.
-    if (session().KeyEditPending()) dialogs.AnswerChoice(Dialogs::Answer::No);
+    if (session().KeyEditPending()) dialogs.AnswerChoice(app::Dialogs::Answer::No);
     Trigger(c.item);
     NewProject(2);
     DataCell(c.cell)->setFocus();

@@ -65,16 +65,17 @@ TEST_F(EverydayEditing, LeavingTypedCellsAsksAndEachAnswerDoesWhatItSays) {
       {"close", [this] { form().close(); }},
   };
   for (const Leave& leave : leaves) {
-    for (const auto answer : {Dialogs::Answer::Cancel, Dialogs::Answer::No, Dialogs::Answer::Yes}) {
+    for (const auto answer :
+         {app::Dialogs::Answer::Cancel, app::Dialogs::Answer::No, app::Dialogs::Answer::Yes}) {
       SCOPED_TRACE(std::string(leave.name) + " answer " + std::to_string(static_cast<int>(answer)));
       NewProject(5);
       TypeIntoKey1();
       dialogs.Reset();
       dialogs.AnswerChoice(answer);
       const bool switchesKey = std::string(leave.name).ends_with("key");
-      if (answer == Dialogs::Answer::Yes && !switchesKey) {
-        dialogs.AnswerChoice(Dialogs::Answer::Cancel);  // the stored key is an unsaved change
-      } else if (answer == Dialogs::Answer::No && std::string(leave.name) == "Open") {
+      if (answer == app::Dialogs::Answer::Yes && !switchesKey) {
+        dialogs.AnswerChoice(app::Dialogs::Answer::Cancel);  // the stored key is an unsaved change
+      } else if (answer == app::Dialogs::Answer::No && std::string(leave.name) == "Open") {
         dialogs.ChooseOpen(std::nullopt);
       }
       leave.leave();
@@ -83,16 +84,16 @@ TEST_F(EverydayEditing, LeavingTypedCellsAsksAndEachAnswerDoesWhatItSays) {
       EXPECT_EQ(dialogs.calls()[0].text, kKeyEditQuestion);
       EXPECT_TRUE(dialogs.ScriptUsed());
       switch (answer) {
-        case Dialogs::Answer::Cancel:  // stays, the typed cells with it
+        case app::Dialogs::Answer::Cancel:  // stays, the typed cells with it
           EXPECT_EQ(session().CurrentKey(), 0);
           EXPECT_TRUE(session().KeyEditPending());
           EXPECT_EQ(DataCell(1)->text(), QStringLiteral("AB"));
           EXPECT_TRUE(form().isVisible());
           break;
-        case Dialogs::Answer::No:  // dropped: nothing was stored
+        case app::Dialogs::Answer::No:  // dropped: nothing was stored
           EXPECT_EQ(Byte(0, qf40::field::kInUse), 0);
           break;
-        case Dialogs::Answer::Yes:  // stored as "儲存" does
+        case app::Dialogs::Answer::Yes:  // stored as "儲存" does
           EXPECT_EQ(Byte(0, qf40::field::kInUse), 1);
           EXPECT_EQ(Byte(0, qf40::field::kDataBytes + 1), 0xAB);
           EXPECT_TRUE(session().Changed());
@@ -103,8 +104,8 @@ TEST_F(EverydayEditing, LeavingTypedCellsAsksAndEachAnswerDoesWhatItSays) {
       form().activateWindow();
       ASSERT_TRUE(QTest::qWaitForWindowActive(&form()));
       dialogs.Reset();
-      if (session().KeyEditPending()) dialogs.AnswerChoice(Dialogs::Answer::No);
-      if (session().Changed()) dialogs.AnswerChoice(Dialogs::Answer::No);
+      if (session().KeyEditPending()) dialogs.AnswerChoice(app::Dialogs::Answer::No);
+      if (session().Changed()) dialogs.AnswerChoice(app::Dialogs::Answer::No);
       NewProject(5);
       if (ShownMode() != 0) Trigger("N161");
       ASSERT_TRUE(dialogs.ScriptUsed());
@@ -116,7 +117,7 @@ TEST_F(EverydayEditing, LeavingTypedCellsAsksAndEachAnswerDoesWhatItSays) {
 TEST_F(EverydayEditing, AStoreRefusedByItsChecksKeepsTheUserOnTheKey) {
   ClickCell(0);
   Type(QStringLiteral("2E"));  // 46 TX bytes: too many
-  dialogs.AnswerChoice(Dialogs::Answer::Yes);
+  dialogs.AnswerChoice(app::Dialogs::Answer::Yes);
   dialogs.ExpectMessage();
   ClickName(1);
   ASSERT_EQ(dialogs.calls().size(), 2u);
@@ -221,7 +222,7 @@ TEST_F(EverydayEditing, UndoAndRedoOfEachOperation) {
   for (const Operation& operation : operations) {
     SCOPED_TRACE(operation.name);
     dialogs.Reset();
-    if (session().Changed()) dialogs.AnswerChoice(Dialogs::Answer::No);
+    if (session().Changed()) dialogs.AnswerChoice(app::Dialogs::Answer::No);
     NewProject(5);
     StoreKey(0, QStringLiteral("41"));
     ClickName(0);

@@ -17,9 +17,9 @@
 #include <QUrl>
 
 #include "app/EventsWaiting.h"
-#include "app/desktop/FileNames.h"
 #include "app/PanelData.h"
 #include "app/ProjectFolder.h"
+#include "app/desktop/FileNames.h"
 #include "model/project_document.h"
 #include "model/project_file.h"
 

@@ -78,7 +78,7 @@ TEST(FileDialogLocale, DatesSizesAndKindsAreTraditionalChineseInColumnsThatFit) 
       kTaiwan.toString(modified.date(), QLocale::ShortFormat) + QLatin1Char(' ') + dayHalf +
           modified.time().toString(QStringLiteral("h:mm"))};
 
-  QtDialogs dialogs;
+  app::QtDialogs dialogs;
   const ListedFile opened =
       ReadListing(info.fileName(), [&] { EXPECT_FALSE(dialogs.OpenFileName(nullptr, path)); });
   ASSERT_TRUE(opened.found) << "the open dialog never listed the file";

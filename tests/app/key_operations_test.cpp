@@ -31,7 +31,7 @@ class KeyOperationsTest : public EditorTest {
   // Saving clears the change mark, so that what follows shows whether it sets it again.
   void SaveToFile() {
     // Typed cells not stored are dropped: the save takes the key as stored.
-    if (session().KeyEditPending()) dialogs.AnswerChoice(Dialogs::Answer::No);
+    if (session().KeyEditPending()) dialogs.AnswerChoice(app::Dialogs::Answer::No);
     if (!session().InPlaceSaveTarget()) {
       dialogs.ChooseSave(folder_.filePath(QStringLiteral("keys.qfe")));
     }

@@ -30,8 +30,8 @@ class KeyboardPaths : public EditorTest {
   }
   // Typed cells and changes dropped, so the next command asks nothing.
   void DropWork() {
-    if (session().KeyEditPending()) dialogs.AnswerChoice(Dialogs::Answer::No);
-    if (session().Changed()) dialogs.AnswerChoice(Dialogs::Answer::No);
+    if (session().KeyEditPending()) dialogs.AnswerChoice(app::Dialogs::Answer::No);
+    if (session().Changed()) dialogs.AnswerChoice(app::Dialogs::Answer::No);
   }
   void StartOver() {
     DropWork();

@@ -61,7 +61,7 @@ TEST_F(LayoutTest, NewProjectWithUnsavedChangesOffersTheSaveDialog) {
   Store();
   // Yes, then a cancelled save dialog: the edits stay.
   const Record header = RecordOf(63);
-  dialogs.AnswerChoice(Dialogs::Answer::Yes);
+  dialogs.AnswerChoice(app::Dialogs::Answer::Yes);
   dialogs.ChooseSave(std::nullopt);
   NewProject(0);
   ASSERT_EQ(dialogs.calls().size(), 2u);
@@ -73,7 +73,7 @@ TEST_F(LayoutTest, NewProjectWithUnsavedChangesOffersTheSaveDialog) {
   EXPECT_EQ(RecordOf(63), header);
 
   // No: the new project replaces the edits.
-  dialogs.AnswerChoice(Dialogs::Answer::No);
+  dialogs.AnswerChoice(app::Dialogs::Answer::No);
   NewProject(0);
   EXPECT_EQ(Byte(0, 0), 0);
   EXPECT_FALSE(session().Changed());

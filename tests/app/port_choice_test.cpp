@@ -427,7 +427,7 @@ TEST_F(PortChoice, ALostDeviceIsSaidOnceAndTheUploadWaitsForAnotherChoice) {
   EXPECT_TRUE(box.text.startsWith(QStringLiteral("<CE-"))) << box.text.toStdString();
   EXPECT_EQ(box.detail.section(QLatin1Char('\n'), 0, 0),
             QStringLiteral("連接埠已中斷: ") + QString::fromStdString(path));
-  EXPECT_EQ(box.icon, Dialogs::Icon::Warning);
+  EXPECT_EQ(box.icon, app::Dialogs::Icon::Warning);
   EXPECT_EQ(Ticked(), "N14");
   EXPECT_FALSE(UploadOffered());
   EXPECT_TRUE(PortStatus().contains(QStringLiteral("連接埠已中斷"))) << PortStatus().toStdString();

@@ -452,7 +452,7 @@ TEST_F(ProjectFileTest, FailedSaveIsReportedAndChangesNothing) {
     ASSERT_EQ(dialogs.calls().size(), 2u);
     const auto& box = dialogs.calls()[1];
     EXPECT_EQ(box.title, QStringLiteral("錯誤"));
-    EXPECT_EQ(box.icon, Dialogs::Icon::Error);
+    EXPECT_EQ(box.icon, app::Dialogs::Icon::Error);
     EXPECT_TRUE(box.text.contains(target)) << box.text.toStdString();
     EXPECT_GT(box.text.size(), target.size() + 8) << "the reason is given too";
     EXPECT_EQ(FileName(), QStringLiteral("NU.qfe"));
@@ -482,7 +482,7 @@ TEST_F(ProjectFileTest, FailedSaveStopsTheCommandThatAskedForIt) {
     Store();
     const qf40::KeyTable before = session().Table();
     dialogs.Reset();
-    dialogs.AnswerChoice(Dialogs::Answer::Yes);
+    dialogs.AnswerChoice(app::Dialogs::Answer::Yes);
     dialogs.ChooseSave(unwritable);
     dialogs.ExpectMessage();
     QSignalSpy closed(&form(), &EditorWindow::Closed);
@@ -499,10 +499,10 @@ TEST_F(ProjectFileTest, FailedSaveStopsTheCommandThatAskedForIt) {
     EXPECT_EQ(dialogs.calls().back().title, QStringLiteral("錯誤"));
     // Leave with the change dropped, so the next case starts cleanly.
     dialogs.Reset();
-    dialogs.AnswerChoice(Dialogs::Answer::No);
+    dialogs.AnswerChoice(app::Dialogs::Answer::No);
   }
   dialogs.Reset();
-  dialogs.AnswerChoice(Dialogs::Answer::No);  // the fixture's own new project is not needed
+  dialogs.AnswerChoice(app::Dialogs::Answer::No);  // the fixture's own new project is not needed
   NewProject(2);
 }
 

@@ -28,7 +28,7 @@ namespace {
 
 // Answers as a user would in these runs: "復原", "否" to storing typed cells, the save dialog with
 // the file named on the command line. Every box is printed, so the parent sees what was asked.
-class ChildDialogs final : public Dialogs {
+class ChildDialogs final : public app::Dialogs {
  public:
   explicit ChildDialogs(QString saveTo) : saveTo_(std::move(saveTo)) {}
   void Message(QWidget*, const QString&, const QString& text, Icon, const QString&) override {

@@ -9,10 +9,10 @@
 #include <QStatusBar>
 #include <map>
 
-#include "app/dialogs/KeyLineSettingsDialog.h"
 #include "app/EditorFixture.h"
 #include "app/EventsWaiting.h"
 #include "app/artwork/Artwork.h"
+#include "app/dialogs/KeyLineSettingsDialog.h"
 #include "support/bytes.h"
 #include "support/com_port_variable.h"
 #include "support/pseudo_terminal.h"
@@ -26,7 +26,7 @@ using st::Bytes;
 constexpr QRect kShippedArea(0, 0, 678, 553);
 
 // Boxes of a second window nobody looks at: its port cannot open while the first holds it.
-class QuietDialogs final : public Dialogs {
+class QuietDialogs final : public app::Dialogs {
  public:
   void Message(QWidget*, const QString&, const QString&, Icon, const QString&) override {}
   bool Question(QWidget*, const QString&, const QString&) override { return false; }
@@ -53,7 +53,8 @@ TEST(ServiceViewSetting, OnlyExactlyOneChoosesTheServiceView) {
       {"yes", EditorWindow::View::Shipped},
   };
   for (const auto& [setting, view] : cases) {
-    EXPECT_EQ(EditorWindow::ViewFromSetting(QString::fromLatin1(setting)), view) << '"' << setting << '"';
+    EXPECT_EQ(EditorWindow::ViewFromSetting(QString::fromLatin1(setting)), view)
+        << '"' << setting << '"';
   }
 }
 

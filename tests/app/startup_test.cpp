@@ -263,7 +263,7 @@ TEST_F(StartupTest, CtrlAltWOnTheClearButtonOpensTheAccountDialog) {
 }
 
 // Answers message boxes the way a modal box does: events keep running while it is up.
-class ModalMessages final : public Dialogs {
+class ModalMessages final : public app::Dialogs {
  public:
   void Message(QWidget*, const QString&, const QString& text, Icon,
                const QString& detail) override {

@@ -32,7 +32,7 @@ TEST_F(StoreKeyTest, CountAboveItsMaximumIsRefusedAndNothingChanges) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.text) + " in cell " + std::to_string(c.cell));
-    if (session().Changed()) dialogs.AnswerChoice(Dialogs::Answer::No);
+    if (session().Changed()) dialogs.AnswerChoice(app::Dialogs::Answer::No);
     Trigger("N2x31");  // a fresh project for every case
     dialogs.Reset();
     DataCell(c.cell)->setText(QString::fromLatin1(c.text));
@@ -43,7 +43,7 @@ TEST_F(StoreKeyTest, CountAboveItsMaximumIsRefusedAndNothingChanges) {
       ASSERT_EQ(dialogs.calls().size(), 1u);
       EXPECT_EQ(dialogs.calls()[0].title, QStringLiteral("錯誤"));
       EXPECT_EQ(dialogs.calls()[0].text, kCountError);
-      EXPECT_EQ(dialogs.calls()[0].icon, Dialogs::Icon::Error);
+      EXPECT_EQ(dialogs.calls()[0].icon, app::Dialogs::Icon::Error);
       EXPECT_TRUE(session().Table() == before);
       EXPECT_FALSE(session().Changed());
       EXPECT_EQ(DataCell(c.cell)->text(), QString::fromLatin1(c.text)) << "the text stays";

@@ -153,7 +153,7 @@ TEST_F(UploadDialogTest, TypedCellsAreAskedAboutBeforeThePanelGetsThem) {
   QTest::keyClicks(cell, QStringLiteral("39"));
   ASSERT_TRUE(form_->Session().KeyEditPending());
 
-  dialogs_.AnswerChoice(Dialogs::Answer::Cancel);
+  dialogs_.AnswerChoice(app::Dialogs::Answer::Cancel);
   Item("N3")->trigger();
   ASSERT_EQ(dialogs_.calls().size(), 1u);
   EXPECT_EQ(dialogs_.calls()[0].text, QStringLiteral("是否儲存按鍵 1 的變更?"));
@@ -163,7 +163,7 @@ TEST_F(UploadDialogTest, TypedCellsAreAskedAboutBeforeThePanelGetsThem) {
   EXPECT_EQ(cell->text(), QStringLiteral("39"));
 
   dialogs_.Reset();
-  dialogs_.AnswerChoice(Dialogs::Answer::Yes);
+  dialogs_.AnswerChoice(app::Dialogs::Answer::Yes);
   ChooseUpload();
   ASSERT_TRUE(
       EventuallyWithEvents([&] { return Status() == QStringLiteral("載入成功"); }, kUploadTimeout))

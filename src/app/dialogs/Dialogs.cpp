@@ -10,6 +10,8 @@
 #include "app/ObjectNames.h"
 #include "app/dialogs/FileDialogLocale.h"
 
+namespace app {
+
 namespace {
 
 const QString kProjectFilter = QStringLiteral("QFE File (*.qfe)");
@@ -139,3 +141,5 @@ std::optional<QString> QtDialogs::SaveFileName(QWidget* parent, const QString& i
 std::optional<QString> QtDialogs::SavePdfFileName(QWidget* parent, const QString& initial) {
   return RunFileDialog(parent, initial, QFileDialog::AcceptSave, kPdfFilter, kPdfSuffix);
 }
+
+}  // namespace app

@@ -6,6 +6,8 @@
 
 class QWidget;
 
+namespace app {
+
 class Dialogs {
  public:
   enum class Icon { None, Information, Warning, Error };
@@ -68,3 +70,5 @@ class QtDialogs final : public Dialogs {
   std::optional<QString> SaveFileName(QWidget* parent, const QString& initial) override;
   std::optional<QString> SavePdfFileName(QWidget* parent, const QString& initial) override;
 };
+
+}  // namespace app

@@ -3,9 +3,9 @@
 
 #include "app/dialogs/LineSettingsDialog.h"
 
-class Dialogs;
-
 namespace app {
+
+class Dialogs;
 
 class KeyLineSettingsAccess;
 

@@ -10,13 +10,14 @@
 #include "protocol/port.h"
 #include "protocol/upload_progress.h"
 
-class Dialogs;
 class QLabel;
 class QProgressBar;
 class QPushButton;
 class QTimer;
 
 namespace app {
+
+class Dialogs;
 
 class UploadSource;
 

@@ -15,9 +15,9 @@
 #include "protocol/clock.h"
 #include "serial/serial_port.h"
 
-class Dialogs;
-
 namespace app {
+
+class Dialogs;
 
 // The program's port, clock and settings, the window and every dialog it opens. The dialogs are
 // children of the window and go before it.

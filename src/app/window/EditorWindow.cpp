@@ -39,12 +39,12 @@ EditorWindow::EditorWindow(qf40::serial::SerialPort& port, qf40::protocol::Port&
                            qf40::protocol::Clock& clock, Dialogs& dialogs,
                            app::EditorSettings& settings, QWidget* parent, View view)
     : QMainWindow(parent), port_(port), dialogs_(dialogs), settings_(settings), view_(view) {
-  testPanel_ = new app::TestTransmitPanel(
-      testPort, clock,
-      {.input = [this] { return TestSendInput(); },
-       .lists = [this] { return fields_->TestSendLists(); },
-       .sendModeItem = [this] { return fields_->SendModeItem(); }},
-      this);
+  testPanel_ =
+      new app::TestTransmitPanel(testPort, clock,
+                                 {.input = [this] { return TestSendInput(); },
+                                  .lists = [this] { return fields_->TestSendLists(); },
+                                  .sendModeItem = [this] { return fields_->SendModeItem(); }},
+                                 this);
   project_ = new app::ProjectCommands(session_, *this, dialogs_, settings_, this);
   BuildControls();
   actions_ = new app::EditorActions(this);
@@ -56,7 +56,8 @@ EditorWindow::EditorWindow(qf40::serial::SerialPort& port, qf40::protocol::Port&
   ports_ = new app::PortCommands(
       port_, dialogs_, settings_, [this] { return actions_->SettingsMenuPlace(); }, this);
   connect(ports_, &app::PortCommands::PortOpenChanged, this, &EditorWindow::NotePortOpen);
-  connect(actions_, &app::EditorActions::SettingsMenuUsed, ports_, &app::PortCommands::NoteMenuInput);
+  connect(actions_, &app::EditorActions::SettingsMenuUsed, ports_,
+          &app::PortCommands::NoteMenuInput);
   BuildStatusLine();
   InstallHandlers();
   SetTabOrder();

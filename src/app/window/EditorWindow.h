@@ -10,9 +10,9 @@
 #include <functional>
 
 #include "app/window/EditorAccess.h"
+#include "app/window/KeyFieldsView.h"
 #include "app/window/PortReopener.h"
 #include "app/window/ProjectView.h"
-#include "app/window/KeyFieldsView.h"
 #include "model/cell_text.h"
 #include "model/editor_session.h"
 #include "model/key_fields.h"
@@ -35,14 +35,14 @@ class QMenu;
 class QPushButton;
 class QTimer;
 
-class Dialogs;
-
 #include "protocol/clock.h"
 #include "protocol/port.h"
 #include "protocol/test_transmit.h"
 #include "serial/serial_port.h"
 
 namespace app {
+
+class Dialogs;
 class AccountDialog;
 class EditorSettings;
 class KeyLineSettingsDialog;

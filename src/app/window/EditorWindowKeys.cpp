@@ -16,8 +16,8 @@
 #include "app/window/EditorActions.h"
 #include "app/window/EditorWindow.h"
 #include "app/window/KeyFieldsView.h"
-#include "app/window/ProjectCommands.h"
 #include "app/window/KeypadView.h"
+#include "app/window/ProjectCommands.h"
 #include "model/line_settings.h"
 #include "model/record_lifecycle.h"
 

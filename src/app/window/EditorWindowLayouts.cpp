@@ -5,8 +5,8 @@
 #include "app/texts/MessageTexts.h"
 #include "app/window/EditorWindow.h"
 #include "app/window/KeyFieldsView.h"
-#include "app/window/ProjectCommands.h"
 #include "app/window/KeypadView.h"
+#include "app/window/ProjectCommands.h"
 
 namespace app {
 

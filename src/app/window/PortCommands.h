@@ -11,7 +11,6 @@
 #include "app/window/PortReopener.h"
 #include "serial/serial_port.h"
 
-class Dialogs;
 class QAction;
 class QEvent;
 class QLabel;
@@ -19,6 +18,8 @@ class QMenu;
 class QWidget;
 
 namespace app {
+
+class Dialogs;
 
 class EditorSettings;
 class OtherPortDialog;

@@ -5,10 +5,11 @@
 
 #include "serial/serial_port.h"
 
-class Dialogs;
 class QWidget;
 
 namespace app {
+
+class Dialogs;
 
 // A message raised while a box is on screen waits for it, so that boxes never nest.
 class PortMessageBoxes {

@@ -16,9 +16,9 @@ class QMenu;
 class QUndoStack;
 class QWidget;
 
-class Dialogs;
-
 namespace app {
+
+class Dialogs;
 
 class EditorSettings;
 class ProjectView;
