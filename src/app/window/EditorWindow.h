@@ -1,4 +1,5 @@
-// EditorWindow: the editor window that owns the key table and every piece of editing state.
+// EditorWindow: the thin editor window: it builds its parts in order, holds the session and
+// turns what one part reports into what the others show.
 #pragma once
 
 #include <QColor>
