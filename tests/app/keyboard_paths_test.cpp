@@ -9,6 +9,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QScreen>
+#include <QStyleOption>
 
 #include "app/EditorFixture.h"
 #include "app/EventsWaiting.h"
@@ -406,6 +407,11 @@ TEST_F(KeyboardPaths, PortPopupOpensUnderItsMenuWhenChosenByKeyboard) {
 TEST_F(KeyboardPaths, StepListDropsDownAtAReadableHeight) {
   QComboBox* steps = List(4);
   ASSERT_EQ(steps->count(), 256);
+  // Whatever the desktop style prefers (some open a list as tall as the screen around the chosen
+  // item), this list drops down under itself.
+  QStyleOptionComboBox option;
+  option.initFrom(steps);
+  EXPECT_EQ(steps->style()->styleHint(QStyle::SH_ComboBox_Popup, &option, steps), 0);
   steps->showPopup();
   QWidget* popup = steps->view()->window();
   ASSERT_TRUE(EventuallyWithEvents([&] { return popup->isVisible(); }));

@@ -1,6 +1,6 @@
 // Build step: draws the start-up cover at one size into a file of its pixels as 32-bit words
-// 0xffRRGGBB in this machine's byte order, row after row, which the window paints straight from
-// its data at start (window/CoverPicture.cpp).
+// 0xffRRGGBB in this machine's byte order, in bands of rows each compressed on its own, which the
+// window unpacks band by band as it paints (window/CoverPicture.cpp).
 #include <QFile>
 #include <QGuiApplication>
 #include <QImage>
@@ -8,6 +8,8 @@
 #include <QString>
 #include <cstdio>
 #include <cstdlib>
+
+#include "app/artwork/CoverBands.h"
 
 #include "app/artwork/Artwork.h"
 
@@ -25,13 +27,10 @@ int main(int argc, char** argv) {
     return 2;
   }
   // The cover is opaque: its background fills it.
-  const QImage pixels = artwork::CoverPicture(size).toImage().convertToFormat(QImage::Format_RGB32);
+  const QImage pixels = artwork::CoverPicture(size).toImage();
+  const QByteArray bands = artwork::PackCoverBands(pixels);
   QFile file(QString::fromLocal8Bit(argv[1]));
-  // 32 bits a pixel: rows follow each other without padding.
-  if (!file.open(QIODevice::WriteOnly) ||
-      file.write(reinterpret_cast<const char*>(pixels.constBits()), pixels.sizeInBytes()) !=
-          pixels.sizeInBytes() ||
-      !file.flush()) {
+  if (!file.open(QIODevice::WriteOnly) || file.write(bands) != bands.size() || !file.flush()) {
     std::fprintf(stderr, "qf40-render-cover: cannot write %s\n", argv[1]);
     return 1;
   }

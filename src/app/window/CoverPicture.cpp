@@ -1,30 +1,25 @@
 // The cover's picture: the build-time pixels of the widget's size, or the painter's picture.
 #include "app/window/CoverPicture.h"
 
+#include <QPaintEvent>
 #include <QPainter>
 #include <QResource>
-#include <cstdint>
 
 #include "app/artwork/Artwork.h"
+#include "app/artwork/CoverBands.h"
 
 namespace app {
 
 namespace {
 
-// The pixels qf40-render-cover wrote for `size`, as an image over the program's own data (no
-// copy); null when there are none of that size.
-QImage StoredPicture(QSize size) {
+// The bands qf40-render-cover wrote for `size`, over the program's own data; empty when there are
+// none of that size.
+std::vector<QByteArray> StoredBands(QSize size) {
   const QResource stored(
-      QStringLiteral(":/cover/cover-%1x%2.rgb32").arg(size.width()).arg(size.height()));
-  const qsizetype rowBytes = qsizetype{size.width()} * 4;
-  const bool whole = stored.isValid() &&
-                     stored.compressionAlgorithm() == QResource::NoCompression &&
-                     stored.size() == rowBytes * size.height();
-  if (!whole) return {};
-  const uchar* pixels = stored.data();
-  // An image over unaligned data would read its pixels wrongly.
-  if (reinterpret_cast<std::uintptr_t>(pixels) % alignof(std::uint32_t) != 0) return {};
-  return QImage(pixels, size.width(), size.height(), rowBytes, QImage::Format_RGB32);
+      QStringLiteral(":/cover/cover-%1x%2.bands").arg(size.width()).arg(size.height()));
+  if (!stored.isValid() || stored.compressionAlgorithm() != QResource::NoCompression) return {};
+  return artwork::CoverBandsOf(
+      QByteArray::fromRawData(reinterpret_cast<const char*>(stored.data()), stored.size()), size);
 }
 
 }  // namespace
@@ -34,14 +29,24 @@ CoverPicture::CoverPicture(QWidget* parent) : QWidget(parent) {
 }
 
 void CoverPicture::TakePictureOfSize() {
-  picture_ = StoredPicture(size());
-  if (picture_.isNull()) picture_ = artwork::CoverPicture(size()).toImage();
+  pictureSize_ = size();
+  bands_ = StoredBands(size());
+  drawn_ = bands_.empty() ? artwork::CoverPicture(size()).toImage() : QImage();
 }
 
-void CoverPicture::paintEvent(QPaintEvent* /*event*/) {
-  if (picture_.size() != size()) TakePictureOfSize();
+void CoverPicture::paintEvent(QPaintEvent* event) {
+  if (pictureSize_ != size()) TakePictureOfSize();
   QPainter painter(this);
-  painter.drawImage(0, 0, picture_);
+  if (bands_.empty()) {
+    painter.drawImage(0, 0, drawn_);
+    return;
+  }
+  const QRect exposed = event->rect();
+  for (std::size_t band = 0; band < bands_.size(); ++band) {
+    const int top = static_cast<int>(band) * artwork::kCoverBandRows;
+    if (top > exposed.bottom() || top + artwork::kCoverBandRows <= exposed.top()) continue;
+    artwork::PaintCoverBand(painter, top, bands_[band], width());
+  }
 }
 
 }  // namespace app

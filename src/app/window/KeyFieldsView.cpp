@@ -1,10 +1,12 @@
 // KeyFieldsView built: the key's controls at their places (the visible area, then the strip
 // below it that the fixed window does not show), their start-up selections and Tab order.
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPalette>
+#include <QProxyStyle>
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <utility>
@@ -21,6 +23,24 @@
 namespace names = app::object_names;
 
 namespace app {
+
+namespace {
+
+// A list that drops down maxVisibleItems rows under itself, whatever the desktop style prefers;
+// otherwise the application's style. Cheaper at start than a style sheet, which would bring in
+// the whole style-sheet engine for one property.
+class DropDownListStyle : public QProxyStyle {
+ public:
+  DropDownListStyle() : QProxyStyle(QApplication::style()->name()) {}
+
+  int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                QStyleHintReturn* returned) const override {
+    if (hint == QStyle::SH_ComboBox_Popup) return 0;
+    return QProxyStyle::styleHint(hint, option, widget, returned);
+  }
+};
+
+}  // namespace
 
 namespace {
 
@@ -188,7 +208,9 @@ void KeyFieldsView::BuildHiddenStrip(QWidget* client) {
   readStepList_ = MakeList(client, 4, QRect(128, y, 57, kCellHeight));
   // The desktop style would open all 256 steps around the chosen one, as tall as the screen: a
   // drop-down of maxVisibleItems rows instead.
-  readStepList_->setStyleSheet(QStringLiteral("QComboBox { combobox-popup: 0; }"));
+  auto* dropDown = new DropDownListStyle;
+  dropDown->setParent(readStepList_);
+  readStepList_->setStyle(dropDown);
   for (int item = 0; item < qf40::kReadStepItemCount; ++item) {
     readStepList_->addItem(QString::number(item));
   }
