@@ -8,6 +8,9 @@ export CCACHE_BASEDIR := $(CURDIR)
 # No source uses __DATE__ or __TIME__, and headers written just before a compile (the generated
 # ones) are still cached.
 export CCACHE_SLOPPINESS := time_macros,include_file_mtime,include_file_ctime
+# A clone elsewhere reuses the objects of another: the build folder's path stays out of the hash
+# (only the debug information's compile folder then names the first clone).
+export CCACHE_NOHASHDIR := 1
 
 FUZZ_SECONDS ?= 60
 
