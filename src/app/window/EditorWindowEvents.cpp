@@ -14,7 +14,6 @@
 #include "app/texts/MessageTexts.h"
 #include "app/window/EditorWindow.h"
 #include "app/window/KeyFieldsView.h"
-#include "app/window/MousePress.h"
 #include "app/window/PortCommands.h"
 #include "app/window/ProjectCommands.h"
 

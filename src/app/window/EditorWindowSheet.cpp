@@ -9,6 +9,7 @@
 #include <QStatusBar>
 #include <span>
 
+#include "app/desktop/EditorSettings.h"
 #include "app/desktop/FileNames.h"
 #include "app/dialogs/Dialogs.h"
 #include "app/dialogs/FileDialogStart.h"

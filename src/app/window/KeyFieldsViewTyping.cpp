@@ -16,6 +16,7 @@
 #include "app/texts/FieldText.h"
 #include "app/texts/MessageTexts.h"
 #include "app/window/KeyFieldsView.h"
+#include "app/window/MousePress.h"
 #include "app/window/VirtualKeys.h"
 #include "model/hex_text.h"
 #include "model/key_code_names.h"
@@ -25,11 +26,6 @@ namespace app {
 namespace {
 
 constexpr int kCellBeforeStore = 83;
-
-// A double click arrives in place of the second press.
-bool IsFieldPress(const QEvent* event) {
-  return event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick;
-}
 
 // The text a key types into a cell in ASCII mode: its name, or its character, or nothing.
 QString AsciiCellText(const QKeyEvent& event) {
@@ -104,7 +100,7 @@ bool KeyFieldsView::FieldEvent(QObject* watched, QEvent* event) {
 }
 
 bool KeyFieldsView::NameCellEvent(int slot, QEvent* event) {
-  if (IsFieldPress(event)) {
+  if (IsMousePress(event)) {
     const auto* mouse = static_cast<QMouseEvent*>(event);
     window_.nameCellPressed(slot, mouse->button());
     return false;
@@ -121,7 +117,7 @@ bool KeyFieldsView::NameCellEvent(int slot, QEvent* event) {
 
 bool KeyFieldsView::DataCellEvent(int cell, QEvent* event) {
   if (!qf40::IsHexCell(cell)) return false;
-  if (IsFieldPress(event)) {
+  if (IsMousePress(event)) {
     DataCellPressed(cell);
     return false;
   }
