@@ -23,6 +23,15 @@ using qf40::RecoveryCopy;
 class RecoveryWindowTest : public EditorTest {
  protected:
   QString Folder() const { return folder_.path(); }
+  // Recovery started, then unsaved work: key 1 of a new 3 x 1 project stored with bytes.
+  void StartWithOneStoredKey() {
+    form().StartRecovery(Folder());
+    NewProject(0);
+    ClickName(0);
+    DataCell(0)->setText(QStringLiteral("01"));
+    DataCell(1)->setText(QStringLiteral("41"));
+    Store();
+  }
   std::string FolderBytes() const { return QFile::encodeName(folder_.path()).toStdString(); }
   QStringList Entries(const QString& pattern) const {
     return QDir(folder_.path()).entryList({pattern}, QDir::Files);
@@ -51,12 +60,7 @@ class RecoveryWindowTest : public EditorTest {
 
 // A stored key and a cell typed only: both in the copy a moment later; the save removes it.
 TEST_F(RecoveryWindowTest, CopyFollowsUnsavedWorkAndGoesWithTheSave) {
-  form().StartRecovery(Folder());
-  NewProject(0);
-  ClickName(0);
-  DataCell(0)->setText(QStringLiteral("01"));
-  DataCell(1)->setText(QStringLiteral("41"));
-  Store();
+  StartWithOneStoredKey();
   ASSERT_TRUE(session().Changed());
   ClickCell(2);
   Type(QStringLiteral("7"));
@@ -84,12 +88,7 @@ TEST_F(RecoveryWindowTest, CopyFollowsUnsavedWorkAndGoesWithTheSave) {
 
 // "否" to the close question drops the work, and its copy with it.
 TEST_F(RecoveryWindowTest, CloseAnsweredNoRemovesTheCopy) {
-  form().StartRecovery(Folder());
-  NewProject(0);
-  ClickName(0);
-  DataCell(0)->setText(QStringLiteral("01"));
-  DataCell(1)->setText(QStringLiteral("41"));
-  Store();
+  StartWithOneStoredKey();
   ASSERT_TRUE(EventuallyWithEvents([&] { return ReadOnlyCopy().good(); }));
   dialogs.AnswerChoice(Answer::No);
   form().close();

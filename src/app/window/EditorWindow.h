@@ -226,8 +226,6 @@ class EditorWindow : public QMainWindow,
   void InstallHandlers();
   void SetTabOrder();
 
-  // Event routing (EditorWindowEvents.cpp).
-
   // Cells (EditorWindowCells.cpp).
   void FinishRename(int slot, const QString& name);
   void ApplyCellRules(qf40::DisplayMode mode);
@@ -252,11 +250,9 @@ class EditorWindow : public QMainWindow,
 
   // Project helpers (EditorWindowProject.cpp).
   qf40::ProjectSettings ShownSettings() const;
-  void ClearCells();
   // Desktop habits around project files (EditorWindowFileCommands.cpp).
   void BuildFileCommands();
   sheet::KeySheet StoredKeySheet() const;
-  void FocusFirstCell();
   void NoteKeysOutside(int layout);
   // Typed cells not stored: store (true unless the store was refused), drop (true) or stay.
   bool SettleKeyEdit();
@@ -264,9 +260,6 @@ class EditorWindow : public QMainWindow,
   void RecordEdit(const QString& what, const std::function<void()>& change);
   QString KeyNumberText() const;
   void BuildEditMenu();
-  void UpdateUploadItem();
-  // "儲存檔案", "另存新檔..." and "載入" as the project allows.
-  void UpdateProjectItems();
 
   // Upload and status line (EditorWindowPorts.cpp).
   void BuildStatusLine();
@@ -306,8 +299,6 @@ class EditorWindow : public QMainWindow,
   void ShowUploadItem() override;
   void ShowStatusNote(const QString& text) override;
 
-  // Layout helpers (EditorWindowLayouts.cpp).
-
   qf40::serial::SerialPort& port_;
   Dialogs& dialogs_;
   app::EditorSettings& settings_;
@@ -321,7 +312,6 @@ class EditorWindow : public QMainWindow,
   // State.
   qf40::EditorSession session_;
   int shownLayout_ = -1;
-  QMenu* recentFilesMenu_ = nullptr;
   QString keysOutsideNote_;  // the status line's note of the last conversion
   qf40::KeyPositions keyPositions_;
 

@@ -52,7 +52,7 @@ void EditorWindow::FinishRename(int slot, const QString& name) {
 
 void EditorWindow::SwitchDisplayMode(qf40::DisplayMode mode) {
   if (!project_->MayLeaveProject()) return;
-  ClearCells();
+  ClearKeyCells();
   session_.SwitchDisplayMode(mode);
   project_->ForgetEdits();
   project_->ShowProjectState();

@@ -18,8 +18,7 @@ namespace app {
 
 void EditorWindow::BuildFileCommands() {
   actions_->BuildFileItems();
-  recentFilesMenu_ = actions_->RecentFilesMenu();
-  project_->KeepRecentFilesIn(*recentFilesMenu_);
+  project_->KeepRecentFilesIn(*actions_->RecentFilesMenu());
 
   setAcceptDrops(true);
 }
@@ -35,10 +34,6 @@ void EditorWindow::NewWithLastLayout() {
   }
   // No layout yet: the New submenu opens under "檔案" for the user to choose one.
   actions_->OpenNewProjectMenu();
-}
-
-void EditorWindow::FocusFirstCell() {
-  fields_->FocusDataCell(0);
 }
 
 void EditorWindow::NoteKeysOutside(int layout) {

@@ -112,10 +112,6 @@ void EditorWindow::StoreKey() {
   }
 }
 
-void EditorWindow::ClearCells() {
-  fields_->ClearCells();
-}
-
 void EditorWindow::ClearKeyAsked() {
   if (!CurrentKeyValid()) return;
   if (session_.CellsEdited() &&

@@ -17,7 +17,7 @@ void EditorWindow::ApplyLayout(int layout) {
 // The picture, key colours and marker of a layout the document has just applied.
 void EditorWindow::ShowLayout(int layout, bool keyPrepared) {
   ShowLayoutPicture(layout);
-  UpdateProjectItems();
+  ShowProjectItems();
   ShowSelection(Qt::LeftButton, keyPrepared);
   fields_->FocusNameCell(0);
   ShowKey();
@@ -41,7 +41,7 @@ void EditorWindow::KeypadPicturePressed(qf40::PanelModel model, Qt::MouseButton 
 void EditorWindow::NewProject(int layout) {
   if (!project_->PrepareNewProject()) return;
   ApplyLayout(layout);
-  FocusFirstCell();
+  FocusFirstKeyCell();
 }
 
 void EditorWindow::ConvertProject(int layout) {

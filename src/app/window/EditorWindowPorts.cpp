@@ -56,7 +56,7 @@ void EditorWindow::NotePortOpen(bool open) {
   } else {
     session_.PortClosed();
   }
-  UpdateUploadItem();
+  ShowUploadItem();
 }
 
 void EditorWindow::ShowPortMenu() {

@@ -13,15 +13,6 @@
 
 namespace app {
 
-void EditorWindow::UpdateUploadItem() {
-  actions_->EnableUpload(session_.UploadEnabled());
-}
-
-// Before a layout there is no project to save or to upload.
-void EditorWindow::UpdateProjectItems() {
-  actions_->ShowProjectState(session_.CanSave(), session_.UploadEnabled());
-}
-
 qf40::ProjectSettings EditorWindow::ShownSettings() const {
   const qf40::LineSettingsLists lists = TransmissionLists();
   const std::array<std::int32_t, 3> values = fields_->GlobalValues();

@@ -69,11 +69,11 @@ void EditorWindow::ShowCurrentKey() {
 }
 
 void EditorWindow::ClearKeyCells() {
-  ClearCells();
+  fields_->ClearCells();
 }
 
 void EditorWindow::FocusFirstKeyCell() {
-  FocusFirstCell();
+  fields_->FocusDataCell(0);
 }
 
 bool EditorWindow::ShowsCurrentKey() const {
@@ -145,12 +145,13 @@ void EditorWindow::ShowTitle(const QString& title) {
   setWindowTitle(title);
 }
 
+// Before a layout there is no project to save or to upload.
 void EditorWindow::ShowProjectItems() {
-  UpdateProjectItems();
+  actions_->ShowProjectState(session_.CanSave(), session_.UploadEnabled());
 }
 
 void EditorWindow::ShowUploadItem() {
-  UpdateUploadItem();
+  actions_->EnableUpload(session_.UploadEnabled());
 }
 
 void EditorWindow::ShowStatusNote(const QString& text) {
