@@ -41,7 +41,7 @@ test: bootstrap
 # Every libFuzzer target for FUZZ_SECONDS (clang, ASan + UBSan). Fails on any finding and keeps
 # its input in fuzz/regressions/, which the replay tests of `make test` feed again.
 fuzz:
-	@scripts/bootstrap fuzz
+	@scripts/bootstrap
 	@cmake -S . -B build-fuzz $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 	  -DCMAKE_CXX_COMPILER=clang++ -DQF40_FUZZ=ON >/dev/null
 	@cmake --build build-fuzz -j $(JOBS) --target qf40_fuzz_targets

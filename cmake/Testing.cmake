@@ -36,8 +36,9 @@ function(qf40_add_test)
   target_include_directories(${T_NAME} PRIVATE ${CMAKE_SOURCE_DIR}/src ${CMAKE_SOURCE_DIR}/tests)
   # A test program's own code is not optimised in any configuration: at -O2 GoogleTest's
   # macros and matchers took nearly twice the compile time, and the code under test keeps its
-  # configuration's flags in its libraries.
-  target_compile_options(${T_NAME} PRIVATE -O0)
+  # configuration's flags in its libraries. Its debug information is line tables (-g1), which a
+  # failure's backtrace needs, without the local variables that cost a tenth of its compile.
+  target_compile_options(${T_NAME} PRIVATE -O0 -g1)
   set(env ${QF40_SANITIZER_ENV})
   if(T_QT)
     list(APPEND env "QT_QPA_PLATFORM=offscreen")

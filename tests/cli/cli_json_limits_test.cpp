@@ -18,6 +18,16 @@ namespace {
 constexpr std::size_t kAddressSpace = 512u << 20;
 constexpr std::size_t kTextLimit = 1u << 20;
 
+// gcc says so by a macro, clang by a feature test.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr bool kUnderSanitizer = true;
+#elif defined(__has_feature)
+constexpr bool kUnderSanitizer =
+    __has_feature(address_sanitizer) || __has_feature(thread_sanitizer);
+#else
+constexpr bool kUnderSanitizer = false;
+#endif
+
 // `text` repeated and cut to exactly `size` bytes, inside one array.
 std::string ArrayOf(const std::string& item, std::size_t size) {
   std::string text = "[";
@@ -37,9 +47,9 @@ struct Case {
 class JsonLimits : public ::testing::TestWithParam<Case> {
  protected:
   void SetUp() override {
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-    GTEST_SKIP() << "a sanitizer reserves terabytes of address space; no limit can hold it";
-#endif
+    if (kUnderSanitizer) {
+      GTEST_SKIP() << "a sanitizer reserves terabytes of address space; no limit can hold it";
+    }
   }
 };
 

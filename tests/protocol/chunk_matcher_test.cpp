@@ -10,10 +10,11 @@
 #include "protocol/receive_loop.h"
 
 namespace qf40::protocol {
+using Bytes = std::vector<std::uint8_t>;
+
 namespace {
 
 using ::testing::ElementsAre;
-using Bytes = std::vector<std::uint8_t>;
 
 // A table of empty records (0xFF everywhere) with the given bytes written in.
 class TableBuilder {

@@ -16,10 +16,11 @@
 #include "protocol/wire_port.h"
 
 namespace qf40::protocol {
+using Bytes = FakePort::Bytes;
+
 namespace {
 
 using namespace std::chrono_literals;
-using Bytes = FakePort::Bytes;
 
 TEST(ClockTest, DifferencesSurviveTheWrap) {
   EXPECT_EQ(TicksBetween(0xFFFFFFF0u, 0x00000010u), 0x20u);

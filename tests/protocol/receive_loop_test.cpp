@@ -13,10 +13,11 @@
 #include "protocol/fake_port.h"
 
 namespace qf40::protocol {
+using Bytes = std::vector<std::uint8_t>;
+
 namespace {
 
 using ::testing::ElementsAre;
-using Bytes = std::vector<std::uint8_t>;
 
 struct Recorder final : ReceiveListener {
   std::vector<Bytes> arriving;

@@ -12,9 +12,9 @@
 #include "support/temp_dir.h"
 
 namespace qf40::protocol {
-namespace {
-
 using Bytes = std::vector<std::uint8_t>;
+
+namespace {
 
 Bytes ToBytes(const UploadFrame& frame) {
   return Bytes(frame.begin(), frame.end());

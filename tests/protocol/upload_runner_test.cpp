@@ -14,9 +14,10 @@
 #include "protocol/fake_port.h"
 
 namespace qf40::protocol {
+using Bytes = FakePort::Bytes;
+
 namespace {
 
-using Bytes = FakePort::Bytes;
 using Arrivals = std::vector<FakePort::Arrival>;
 
 Bytes Text(const std::string& text) {
