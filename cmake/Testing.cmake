@@ -39,6 +39,9 @@ function(qf40_add_test)
   # configuration's flags in its libraries. Its debug information is line tables (-g1), which a
   # failure's backtrace needs, without the local variables that cost a tenth of its compile.
   target_compile_options(${T_NAME} PRIVATE -O0 -g1)
+  # lld links a test program in a third of the time of the default linker; the programs we ship
+  # keep the default one.
+  target_link_options(${T_NAME} PRIVATE -fuse-ld=lld)
   set(env ${QF40_SANITIZER_ENV})
   if(T_QT)
     list(APPEND env "QT_QPA_PLATFORM=offscreen")

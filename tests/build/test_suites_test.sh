@@ -29,6 +29,7 @@ fi
 dir=$2
 echo "building $dir"
 if [[ $dir == "${FAIL_BUILD:-}" ]]; then
+  sleep 0.5
   echo "error: $dir does not compile" >&2
   exit 1
 fi
@@ -64,8 +65,11 @@ run() {
 run passing
 status=$?
 [[ $status -eq 0 ]] || fail "all suites passing: exit $status"
-[[ $(cat "$work/repo/built.txt" 2>/dev/null) == $'build\nbuild-asan\nbuild-tsan' ]] ||
-  fail "all suites passing: not every suite built in order"
+# The ASan build runs beside the plain one, so the two may end in either order.
+[[ $(sort "$work/repo/built.txt" 2>/dev/null) == $'build\nbuild-asan\nbuild-tsan' ]] ||
+  fail "all suites passing: not every suite built"
+[[ $(tail -1 "$work/repo/built.txt" 2>/dev/null) == build-tsan ]] ||
+  fail "all suites passing: the TSan build ended before the ASan tests began"
 [[ $(cut -d' ' -f1 "$work/repo/tested.txt" 2>/dev/null) == $'build\nbuild-asan\nbuild-tsan' ]] ||
   fail "all suites passing: not every suite tested in order"
 grep -q -- "-L tsan" "$work/repo/tested.txt" || fail "the TSan suite did not run its label only"
@@ -90,6 +94,17 @@ elif running "$(cat "$work/repo/build-asan/build.pid")"; then
   fail "failing tests left the build beside them running"
 elif grep -q build-asan "$work/repo/built.txt"; then
   fail "failing tests waited for the build beside them to end instead of stopping it"
+fi
+
+run broken_first_build FAIL_BUILD=build SLOW_BUILD=build-asan
+status=$?
+[[ $status -ne 0 ]] || fail "a failed first build: exit 0"
+[[ -e $work/repo/tested.txt ]] && fail "a failed first build: tests ran"
+sleep 0.5
+if [[ ! -e $work/repo/build-asan/build.pid ]]; then
+  fail "a failed first build: the build beside it had not started"
+elif running "$(cat "$work/repo/build-asan/build.pid")"; then
+  fail "a failed first build left the build beside it running"
 fi
 
 if [[ $failures -ne 0 ]]; then
