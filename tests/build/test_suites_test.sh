@@ -34,6 +34,7 @@ if [[ $dir == "${FAIL_BUILD:-}" ]]; then
   exit 1
 fi
 echo $$ >"$dir/build.pid"
+cat /proc/self/autogroup >"$dir/autogroup" 2>/dev/null
 if [[ $dir == "${SLOW_BUILD:-}" ]]; then sleep 30; else sleep 0.2; fi
 echo "$dir" >>built.txt
 EOF
@@ -73,6 +74,13 @@ status=$?
 [[ $(cut -d' ' -f1 "$work/repo/tested.txt" 2>/dev/null) == $'build\nbuild-asan\nbuild-tsan' ]] ||
   fail "all suites passing: not every suite tested in order"
 grep -q -- "-L tsan" "$work/repo/tested.txt" || fail "the TSan suite did not run its label only"
+# Where the kernel groups tasks by session, a build in a session of its own would otherwise take
+# half the CPU from the tests, whatever its scheduling class.
+if [[ -w /proc/self/autogroup ]]; then
+  grep -q "nice 19" "$work/repo/build-asan/autogroup" ||
+    fail "the ASan build's session group kept its priority: $(cat "$work/repo/build-asan/autogroup")"
+  grep -q "nice 19" "$work/repo/build/autogroup" && fail "the plain build's own group was lowered"
+fi
 for suite in plain asan tsan; do
   grep -q "^$suite  *build .*, tests " "$work/passing.out" || fail "no summary line for $suite"
 done
