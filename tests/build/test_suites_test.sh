@@ -19,6 +19,16 @@ mkdir -p "$work/bin" "$work/repo/scripts"
 cp "$driver" "$work/repo/scripts/test-suites"
 # A build leaves its process number in its folder, and the list of builds and of test runs
 # grows as they finish.
+# A failure waits until the build named in AFTER_START has begun, so that there is one to stop:
+# a background build gets only what the tests leave and may start late on a busy machine.
+cat >"$work/bin/wait_for_start" <<'EOF'
+#!/usr/bin/env bash
+[[ -z $1 ]] && exit 0
+for _ in $(seq 600); do
+  [[ -e $1/build.pid || -e ../$1/build.pid ]] && exit 0
+  sleep 0.1
+done
+EOF
 cat >"$work/bin/cmake" <<'EOF'
 #!/usr/bin/env bash
 if [[ $1 == -S ]]; then
@@ -29,7 +39,7 @@ fi
 dir=$2
 echo "building $dir"
 if [[ $dir == "${FAIL_BUILD:-}" ]]; then
-  sleep 0.5
+  wait_for_start "${AFTER_START:-}"
   echo "error: $dir does not compile" >&2
   exit 1
 fi
@@ -43,10 +53,13 @@ cat >"$work/bin/ctest" <<'EOF'
 dir=$(basename "$PWD")
 echo "$dir $*" >>../tested.txt
 sleep 0.5
-[[ $dir == "${FAIL_TESTS:-}" ]] && exit 8
+if [[ $dir == "${FAIL_TESTS:-}" ]]; then
+  wait_for_start "${AFTER_START:-}"
+  exit 8
+fi
 exit 0
 EOF
-chmod +x "$work/bin/cmake" "$work/bin/ctest"
+chmod +x "$work/bin/cmake" "$work/bin/ctest" "$work/bin/wait_for_start"
 
 # A process that has ended but whose parent went first stays a zombie until it is reaped.
 running() {
@@ -92,7 +105,7 @@ grep -q "error: build-asan does not compile" "$work/broken_build.out" ||
   fail "a failed build beside the tests: its output was not printed"
 grep -q "build-asan" "$work/repo/tested.txt" && fail "a failed build's suite was tested"
 
-run failing_tests FAIL_TESTS=build SLOW_BUILD=build-asan
+run failing_tests FAIL_TESTS=build SLOW_BUILD=build-asan AFTER_START=build-asan
 status=$?
 [[ $status -eq 8 ]] || fail "failing tests: exit $status instead of ctest's 8"
 sleep 0.5
@@ -104,7 +117,7 @@ elif grep -q build-asan "$work/repo/built.txt"; then
   fail "failing tests waited for the build beside them to end instead of stopping it"
 fi
 
-run broken_first_build FAIL_BUILD=build SLOW_BUILD=build-asan
+run broken_first_build FAIL_BUILD=build SLOW_BUILD=build-asan AFTER_START=build-asan
 status=$?
 [[ $status -ne 0 ]] || fail "a failed first build: exit 0"
 [[ -e $work/repo/tested.txt ]] && fail "a failed first build: tests ran"
