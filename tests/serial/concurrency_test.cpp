@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <thread>
 
 #include "serial/port_fixture.h"
@@ -52,19 +53,25 @@ TEST_F(SharedPort, APollingThreadSurvivesReopensWhileBytesArrive) {
 TEST_F(SharedPort, EveryCountedByteIsInPlaceWhileAnotherThreadResets) {
   OpenDefault();
   std::atomic<bool> done{false};
+  std::atomic<long> checks{0};
   std::thread device([&] {
     Bytes stream;
     for (int i = 0; i < 60000; ++i) stream.push_back(static_cast<std::uint8_t>(i % 250 + 1));
-    for (std::size_t at = 0; at < stream.size(); at += 37) {
-      const auto end = std::min(stream.size(), at + 37);
-      pty.Write(
-          Bytes(stream.begin() + static_cast<long>(at), stream.begin() + static_cast<long>(end)));
-    }
+    // The stream once, then again (it ends on 250, so it goes on without a gap) until the reader
+    // has checked a few hundred runs: on a busy machine it may get no core while the first
+    // stream passes.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    do {
+      for (std::size_t at = 0; at < stream.size(); at += 37) {
+        const auto end = std::min(stream.size(), at + 37);
+        pty.Write(
+            Bytes(stream.begin() + static_cast<long>(at), stream.begin() + static_cast<long>(end)));
+      }
+    } while (checks.load() < 200 && std::chrono::steady_clock::now() < deadline);
     done = true;
   });
   Bytes run(kReceiveBufferSize);
   std::string fault;
-  long checks = 0;
   while (!done.load() && fault.empty()) {
     port.ResetReceived();
     for (int k = 0; k < 20 && fault.empty(); ++k) {
@@ -82,7 +89,7 @@ TEST_F(SharedPort, EveryCountedByteIsInPlaceWhileAnotherThreadResets) {
   }
   device.join();
   EXPECT_EQ(fault, "");
-  EXPECT_GT(checks, 0);
+  EXPECT_GT(checks.load(), 0);
 }
 
 }  // namespace
