@@ -17,8 +17,6 @@ fail() {
 
 mkdir -p "$work/bin" "$work/repo/scripts"
 cp "$driver" "$work/repo/scripts/test-suites"
-# A build leaves its process number in its folder, and the list of builds and of test runs
-# grows as they finish.
 # A failure waits until the build named in AFTER_START has begun, so that there is one to stop:
 # a background build gets only what the tests leave and may start late on a busy machine.
 cat >"$work/bin/wait_for_start" <<'EOF'
@@ -29,6 +27,8 @@ for _ in $(seq 600); do
   sleep 0.1
 done
 EOF
+# A build leaves its process number in its folder, and the list of builds and of test runs
+# grows as they finish.
 cat >"$work/bin/cmake" <<'EOF'
 #!/usr/bin/env bash
 if [[ $1 == -S ]]; then

@@ -5,9 +5,9 @@
 #include <QByteArray>
 #include <QImage>
 #include <QSize>
+#include <vector>
 
 class QPainter;
-#include <vector>
 
 namespace artwork {
 

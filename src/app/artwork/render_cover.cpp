@@ -9,9 +9,8 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "app/artwork/CoverBands.h"
-
 #include "app/artwork/Artwork.h"
+#include "app/artwork/CoverBands.h"
 
 int main(int argc, char** argv) {
   if (argc != 4) {

@@ -40,10 +40,6 @@ class DropDownListStyle : public QProxyStyle {
   }
 };
 
-}  // namespace
-
-namespace {
-
 using controls::HexCellRect;
 using controls::kButtonHeight;
 using controls::kCellHeight;
